@@ -1,0 +1,40 @@
+# Convenience entry points; the build itself is CMake (see CMakePresets.json).
+JOBS ?= $(shell nproc)
+
+.PHONY: deps play run test test-asan bench format lint clean
+
+deps:
+	scripts/install-deps
+
+build/%/build.ninja: deps
+	cmake --preset $*
+
+play run: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release --target greenfield -j $(JOBS)
+	build/release/app/greenfield $(ARGS)
+
+test: deps
+	cmake --preset debug >/dev/null
+	cmake --build --preset debug -j $(JOBS)
+	ctest --preset debug -j $(JOBS)
+
+test-asan: deps
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+bench: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release --target greenfield_bench -j $(JOBS)
+	build/release/bench/greenfield_bench $(ARGS)
+
+format:
+	git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+lint:
+	cmake --preset debug >/dev/null
+	git ls-files 'engine/*.cpp' 'game/*.cpp' 'content/*.cpp' 'app/*.cpp' | xargs clang-tidy -p build/debug --quiet
+
+clean:
+	rm -rf build

@@ -1,0 +1,105 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace gf {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  auto [ptr, ec] = std::from_chars(begin, end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+const char* Usage() {
+  return "usage: greenfield [options]\n"
+         "  --headless            run without window or audio, as fast as it can\n"
+         "  --seconds S           stop after S seconds of game time\n"
+         "  --seed N              random seed (default: time-based in a window, 1 headless)\n"
+         "  --save-dir DIR        where the save store lives (default: the per-user data dir)\n"
+         "  --fresh               start from an empty save\n"
+         "  --autoplay            the built-in bot plays through the joystick\n"
+         "  --record FILE         record pointer input to FILE\n"
+         "  --replay FILE         replay pointer input from FILE\n"
+         "  --report FILE|-       write a JSON report at exit (- for stdout)\n"
+         "  --screenshot FILE     write a PNG of the last frame at exit\n"
+         "  --start-scene N       after start-up go straight to scene N\n"
+         "  --width W --height H  window size (default 540x960)\n"
+         "  --help                show this text\n";
+}
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLineResult result;
+  CommandLine& o = result.options;
+  auto fail = [&](std::string message) {
+    result.error = std::move(message);
+    return result;
+  };
+
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& flag = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (flag == "--headless") {
+      o.headless = true;
+    } else if (flag == "--fresh") {
+      o.fresh = true;
+    } else if (flag == "--autoplay") {
+      o.autoplay = true;
+    } else if (flag == "--help" || flag == "-h") {
+      o.help = true;
+    } else if (flag == "--seconds") {
+      double s = 0;
+      if (!value(v)) return fail("--seconds needs a number of seconds");
+      if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0)
+        return fail("--seconds: '" + v + "' is not a non-negative number");
+      o.seconds = s;
+    } else if (flag == "--seed") {
+      uint64_t s = 0;
+      if (!value(v)) return fail("--seed needs a number");
+      if (!ParseNumber(v, s)) return fail("--seed: '" + v + "' is not a whole number >= 0");
+      o.seed = s;
+    } else if (flag == "--start-scene") {
+      int s = 0;
+      if (!value(v)) return fail("--start-scene needs a scene build index");
+      if (!ParseNumber(v, s) || s < 0) return fail("--start-scene: '" + v + "' is not a scene index");
+      o.startScene = s;
+    } else if (flag == "--width" || flag == "--height") {
+      int s = 0;
+      if (!value(v)) return fail(flag + " needs a number of pixels");
+      if (!ParseNumber(v, s) || s < 1 || s > 16384)
+        return fail(flag + ": '" + v + "' is not a size between 1 and 16384");
+      if (flag == "--width") {
+        o.width = s;
+        o.widthGiven = true;
+      } else {
+        o.height = s;
+        o.heightGiven = true;
+      }
+    } else if (flag == "--save-dir" || flag == "--record" || flag == "--replay" ||
+               flag == "--report" || flag == "--screenshot") {
+      if (!value(v) || v.empty()) return fail(flag + " needs a path");
+      if (flag == "--save-dir") o.saveDir = v;
+      if (flag == "--record") o.record = v;
+      if (flag == "--replay") o.replay = v;
+      if (flag == "--report") o.report = v;
+      if (flag == "--screenshot") o.screenshot = v;
+    } else {
+      return fail("unknown option '" + flag + "'");
+    }
+  }
+  if (o.record && o.replay) return fail("--record and --replay cannot be used together");
+  if (o.autoplay && o.replay) return fail("--autoplay and --replay cannot be used together");
+  return result;
+}
+
+}  // namespace gf

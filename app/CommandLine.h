@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gf {
+
+// The program's options, as parsed from argv. See Usage() for the meaning.
+struct CommandLine {
+  bool headless = false;
+  std::optional<double> seconds;       // stop after this much game time
+  std::optional<uint64_t> seed;        // default: time-based in a window, 1 headless
+  std::optional<std::string> saveDir;  // default: the per-user data dir
+  bool fresh = false;
+  bool autoplay = false;
+  std::optional<std::string> record;
+  std::optional<std::string> replay;
+  std::optional<std::string> report;  // a file, or "-" for stdout
+  std::optional<std::string> screenshot;
+  std::optional<int> startScene;
+  int width = 540;
+  int height = 960;
+  bool widthGiven = false;
+  bool heightGiven = false;
+  bool help = false;
+};
+
+struct CommandLineResult {
+  CommandLine options;
+  std::string error;  // empty when parsing succeeded
+};
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args);
+const char* Usage();
+
+}  // namespace gf
