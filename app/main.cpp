@@ -1,1 +1,21 @@
-int main() { return 0; }
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/GameApp.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  gf::CommandLineResult parsed = gf::ParseCommandLine(args);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "greenfield: %s\n%s", parsed.error.c_str(), gf::Usage());
+    return 2;
+  }
+  if (parsed.options.help) {
+    std::fputs(gf::Usage(), stdout);
+    return 0;
+  }
+  gf::GameApp app(std::move(parsed.options));
+  return app.Run();
+}

@@ -1,0 +1,95 @@
+#include "engine/app/Engine.h"
+
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/PrefsStore.h"
+
+namespace gf {
+namespace {
+
+// Game time is a sum of frame steps; a fixed step that is due within this
+// much still runs this frame, so 1/60 s frames and 1/50 s steps stay aligned.
+constexpr double kStepEpsilon = 1e-9;
+
+}  // namespace
+
+Engine::Engine() : Engine(Settings{}) {}
+
+Engine::Engine(const Settings& settings) : settings_(settings) {
+  current_ = this;
+  World::SetCurrent(&world_);
+  TimerScheduler::SetCurrent(&timers_);
+  TweenManager::SetCurrent(&tweens_);
+  Time::Reset();
+  Time::s_.fixedDeltaTime = settings_.fixedDeltaTime;
+  Random::InitState(settings_.seed);
+}
+
+Engine::~Engine() {
+  // Objects go first, while timers and tweens still exist for the OnDestroy
+  // hooks that cancel theirs.
+  world_.Clear();
+  if (current_ == this) current_ = nullptr;
+}
+
+void Engine::Frame(double deltaTime) {
+  auto& t = Time::s_;
+  const double scaled = deltaTime * t.timeScale;
+  t.unscaledDeltaTime = static_cast<float>(deltaTime);
+  t.unscaledTime += deltaTime;
+  ++t.frameCount;
+
+  // 1. Input: the pointer's pressed / held / released state for this frame.
+  if (phases_.input) phases_.input();
+
+  // 2. Start of components that became active since the last frame.
+  world_.RunPendingStarts();
+
+  // 3. Fixed steps: FixedUpdate, then bodies and trigger enter/stay/exit.
+  fixedAccumulator_ += scaled;
+  int steps = 0;
+  t.inFixedStep = true;
+  while (fixedAccumulator_ + kStepEpsilon >= t.fixedDeltaTime) {
+    fixedAccumulator_ -= t.fixedDeltaTime;
+    if (steps++ >= settings_.maxFixedStepsPerFrame) {
+      fixedAccumulator_ = 0;
+      break;
+    }
+    t.fixedTime += t.fixedDeltaTime;
+    t.time = t.fixedTime;
+    t.deltaTime = t.fixedDeltaTime;
+    world_.RunFixedUpdate();
+    if (phases_.physicsStep) phases_.physicsStep(t.fixedDeltaTime);
+  }
+  t.inFixedStep = false;
+  t.frameTime += scaled;
+  t.time = t.frameTime;
+  t.deltaTime = static_cast<float>(scaled);
+  t.frameDeltaTime = t.deltaTime;
+  world_.RunPendingStarts();
+
+  // 4. Update.
+  world_.RunUpdate();
+
+  // 5. Timers, delayed calls, step sequences.
+  timers_.Advance(t.time);
+
+  // 6. Tweens.
+  tweens_.Update(t.deltaTime, t.unscaledDeltaTime);
+
+  // 7. Navigation agents move toward the destinations Update gave them.
+  if (phases_.navigation) phases_.navigation(t.deltaTime);
+
+  // 8. LateUpdate (joystick, cameras).
+  world_.RunLateUpdate();
+
+  // 9. Render.
+  if (phases_.render) phases_.render();
+
+  // 10. End of frame: deferred destroys, a requested scene change, saves.
+  world_.EndFrame();
+  if (prefs_) prefs_->Commit();
+  ++frames_;
+}
+
+}  // namespace gf

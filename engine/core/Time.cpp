@@ -1,0 +1,7 @@
+#include "engine/core/Time.h"
+
+namespace gf {
+
+void Time::Reset() { s_ = TimeState{}; }
+
+}  // namespace gf

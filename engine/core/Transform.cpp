@@ -1,0 +1,175 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+#include <cassert>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+
+namespace gf {
+
+void Transform::Invalidate() {
+  ++changeCount_;
+  if (worldDirty_) {
+    // Descendants of a dirty transform are dirty already, but their change
+    // counts must still move for systems that watch them.
+    for (Transform* c : children_) c->Invalidate();
+    return;
+  }
+  worldDirty_ = true;
+  for (Transform* c : children_) c->Invalidate();
+}
+
+void Transform::RefreshWorld() const {
+  if (!worldDirty_) return;
+  Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+               glm::scale(Mat4(1.0f), localScale_);
+  if (parent_) {
+    localToWorld_ = parent_->localToWorldMatrix() * local;
+    worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+  } else {
+    localToWorld_ = local;
+    worldRotation_ = localRotation_;
+  }
+  worldDirty_ = false;
+}
+
+void Transform::SetLocalPosition(const Vec3& p) {
+  localPosition_ = p;
+  Invalidate();
+}
+
+void Transform::SetLocalRotation(const Quat& q) {
+  localRotation_ = glm::normalize(q);
+  Invalidate();
+}
+
+void Transform::SetLocalScale(const Vec3& s) {
+  localScale_ = s;
+  Invalidate();
+}
+
+const Mat4& Transform::localToWorldMatrix() const {
+  RefreshWorld();
+  return localToWorld_;
+}
+
+Vec3 Transform::position() const {
+  RefreshWorld();
+  return Vec3(localToWorld_[3]);
+}
+
+Quat Transform::rotation() const {
+  RefreshWorld();
+  return worldRotation_;
+}
+
+Vec3 Transform::lossyScale() const {
+  if (!parent_) return localScale_;
+  return parent_->lossyScale() * localScale_;
+}
+
+void Transform::SetPosition(const Vec3& worldPosition) {
+  if (!parent_) {
+    SetLocalPosition(worldPosition);
+    return;
+  }
+  SetLocalPosition(parent_->InverseTransformPoint(worldPosition));
+}
+
+void Transform::SetRotation(const Quat& worldRotation) {
+  if (!parent_) {
+    SetLocalRotation(worldRotation);
+    return;
+  }
+  SetLocalRotation(glm::inverse(parent_->rotation()) * worldRotation);
+}
+
+void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
+  SetPosition(p);
+  SetRotation(q);
+}
+
+void Transform::LookAt(const Vec3& worldPoint, const Vec3& up) {
+  const Vec3 dir = worldPoint - position();
+  if (glm::length2(dir) < 1e-12f) return;
+  SetRotation(LookRotation(dir, up));
+}
+
+Vec3 Transform::TransformPoint(const Vec3& local) const {
+  return Vec3(localToWorldMatrix() * Vec4(local, 1.0f));
+}
+
+Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
+  return Vec3(glm::inverse(localToWorldMatrix()) * Vec4(world, 1.0f));
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &ancestor) return true;
+  return false;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* node = this;
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (Transform* c : node->children_)
+      if (c->object_->name() == part) {
+        next = c;
+        break;
+      }
+    if (!next) return nullptr;
+    node = next;
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return const_cast<Transform*>(node);
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return;
+  if (parent && parent->IsChildOf(*this)) {
+    assert(false && "a transform cannot become a child of its own descendant");
+    return;
+  }
+  const Vec3 worldPos = position();
+  const Quat worldRot = rotation();
+  const Vec3 worldScale = lossyScale();
+
+  World& world = object_->world();
+  const bool wasActive = object_->activeInHierarchy_;
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+  } else {
+    world.DetachRoot(*object_);
+  }
+  parent_ = parent;
+  if (parent_) {
+    parent_->children_.push_back(this);
+  } else {
+    world.AttachRoot(*object_);
+  }
+
+  if (worldPositionStays) {
+    SetPosition(worldPos);
+    SetRotation(worldRot);
+    const Vec3 parentScale = parent_ ? parent_->lossyScale() : Vec3(1);
+    SetLocalScale(Vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
+                       parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
+                       parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z));
+  } else {
+    Invalidate();
+  }
+
+  const bool nowActive = object_->activeSelf_ && (!parent_ || parent_->object_->activeInHierarchy_);
+  if (wasActive != nowActive) {
+    if (nowActive) world.BecameActive(*object_);
+    else world.BecameInactive(*object_);
+  }
+}
+
+}  // namespace gf

@@ -1,0 +1,425 @@
+#include "engine/prefs/PrefsDatabase.h"
+
+#include <sqlite3.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <optional>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace gf {
+namespace {
+
+// The layout this build writes, kept in PRAGMA user_version (0 = a new file).
+constexpr int kFormatVersion = 1;
+
+// The kind column; numbers are on disk, never renumber them.
+constexpr int kStoredInt = 1;
+constexpr int kStoredFloat = 2;
+constexpr int kStoredString = 3;
+
+// `value` has no declared type so SQLite keeps each value exactly as bound: the
+// string "123" stays text. A NaN float is stored as NULL, the only form SQLite
+// gives it. The CHECK uses BETWEEN because IN (...) builds a temporary table on
+// every insert, which made commits ten times slower.
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs ("
+    "key TEXT PRIMARY KEY NOT NULL, "
+    "kind INTEGER NOT NULL CHECK (kind BETWEEN 1 AND 3), "
+    "value"
+    ") WITHOUT ROWID";
+
+constexpr const char* kSiblings[] = {"-wal", "-shm", "-journal"};
+
+bool IsDamage(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool IsBusy(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+std::string Quoted(const std::filesystem::path& path) {
+  std::string text = path.string();
+  text.insert(text.begin(), '\'');
+  text.push_back('\'');
+  return text;
+}
+
+std::filesystem::path WithSuffix(std::filesystem::path path, std::string_view suffix) {
+  path += suffix;
+  return path;
+}
+
+// SQLite's integrity report can span lines; the log gets one.
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  if (text.size() > 200) text.resize(200);
+  return text;
+}
+
+std::string UtcStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+  return text;
+}
+
+bool AnyExists(const std::filesystem::path& base) {
+  std::error_code ec;
+  if (std::filesystem::exists(base, ec)) return true;
+  for (const char* sibling : kSiblings) {
+    if (std::filesystem::exists(WithSuffix(base, sibling), ec)) return true;
+  }
+  return false;
+}
+
+// Renames `file` and its siblings to a name nothing holds yet. The sibling
+// `<target>-wal` keeps the moved copy openable with its log. Returns the new
+// name, or an empty path with `error` set.
+std::filesystem::path MoveAside(const std::filesystem::path& file, std::string_view tag,
+                                std::string& error) {
+  std::string suffix = ".";
+  suffix.append(tag).append("-").append(UtcStamp());
+  const std::filesystem::path stem = WithSuffix(file, suffix);
+  std::filesystem::path target = stem;
+  for (int n = 2; AnyExists(target); ++n) {
+    target = WithSuffix(stem, std::string("-").append(std::to_string(n)));
+  }
+
+  std::error_code ec;
+  std::filesystem::rename(file, target, ec);
+  if (ec) {
+    error = ec.message();
+    return {};
+  }
+  for (const char* sibling : kSiblings) {
+    const std::filesystem::path from = WithSuffix(file, sibling);
+    if (!std::filesystem::exists(from, ec)) continue;
+    // A stale log left beside the new file would be replayed into it.
+    std::filesystem::rename(from, WithSuffix(target, sibling), ec);
+    if (ec) {
+      error = Quoted(from) + ": " + ec.message();
+      return {};
+    }
+  }
+  return target;
+}
+
+int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+  // A null pointer would bind SQL NULL; an empty key or value is still text.
+  return sqlite3_bind_text64(statement, index, text.empty() ? "" : text.data(), text.size(),
+                             SQLITE_STATIC, SQLITE_UTF8);
+}
+
+std::optional<PrefsValue> ReadValue(sqlite3_stmt* row) {
+  const int type = sqlite3_column_type(row, 2);
+  switch (sqlite3_column_int(row, 1)) {
+    case kStoredInt: {
+      if (type != SQLITE_INTEGER) return std::nullopt;
+      const sqlite3_int64 v = sqlite3_column_int64(row, 2);
+      if (v < std::numeric_limits<std::int32_t>::min() ||
+          v > std::numeric_limits<std::int32_t>::max()) {
+        return std::nullopt;
+      }
+      return PrefsValue(std::in_place_index<0>, static_cast<std::int32_t>(v));
+    }
+    case kStoredFloat: {
+      if (type == SQLITE_NULL) {
+        return PrefsValue(std::in_place_index<1>, std::numeric_limits<float>::quiet_NaN());
+      }
+      if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return std::nullopt;
+      const double v = sqlite3_column_double(row, 2);
+      if (std::isfinite(v) && std::fabs(v) > FLT_MAX) return std::nullopt;
+      return PrefsValue(std::in_place_index<1>, static_cast<float>(v));
+    }
+    case kStoredString: {
+      if (type != SQLITE_TEXT) return std::nullopt;
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
+      const int size = sqlite3_column_bytes(row, 2);
+      return PrefsValue(std::in_place_index<2>, text, static_cast<std::size_t>(size));
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+struct PrefsDatabase::Attempt {
+  std::unique_ptr<PrefsDatabase> database;
+  std::vector<Row> rows;
+  std::string error;   // unusable: the file is left as it is
+  std::string damage;  // unreadable: the file must be moved aside
+  std::string tag = "corrupt";
+};
+
+PrefsDatabase::OpenResult PrefsDatabase::Open(const std::filesystem::path& file, bool empty) {
+  Attempt attempt = TryOpen(file);
+  if (!attempt.damage.empty()) {
+    std::string moveError;
+    const std::filesystem::path moved = MoveAside(file, attempt.tag, moveError);
+    if (moved.empty()) {
+      return {nullptr,
+              {},
+              "save file " + Quoted(file) + " is unreadable (" + attempt.damage +
+                  ") and could not be moved aside: " + moveError};
+    }
+    Log::Warning("prefs: " + Quoted(file) + " is unreadable (" + attempt.damage +
+                 "); moved it to " + Quoted(moved) + " and started an empty save");
+    attempt = TryOpen(file);
+    if (!attempt.damage.empty())
+      attempt.error = "cannot create " + Quoted(file) + ": " + attempt.damage;
+  }
+  if (!attempt.database) return {nullptr, {}, attempt.error};
+  if (empty) {
+    attempt.rows.clear();
+    if (!attempt.database->Apply(true, {})) {
+      return {nullptr, {}, "cannot empty " + Quoted(file) + ": " + attempt.database->LastError()};
+    }
+  }
+  return {std::move(attempt.database), std::move(attempt.rows), {}};
+}
+
+PrefsDatabase::Attempt PrefsDatabase::TryOpen(const std::filesystem::path& file) {
+  Attempt attempt;
+  std::unique_ptr<PrefsDatabase> database(new PrefsDatabase(file));
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  const int rc = sqlite3_open_v2(file.c_str(), &database->db_, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    attempt.error = "cannot open save file " + Quoted(file) + ": " +
+                    (database->db_ ? sqlite3_errmsg(database->db_) : sqlite3_errstr(rc));
+    return attempt;
+  }
+  sqlite3_extended_result_codes(database->db_, 1);
+  // SQLite quietly opens a file it may not write read-only; we would fail later.
+  if (sqlite3_db_readonly(database->db_, "main") == 1) {
+    attempt.error = "save file " + Quoted(file) + " is read-only";
+    return attempt;
+  }
+
+  std::string damage;
+  if (!database->Setup(damage, attempt.tag) || !database->LoadRows(attempt.rows, damage)) {
+    if (damage.empty() && IsDamage(database->lastCode_)) damage = database->lastError_;
+    if (!damage.empty()) {
+      // Closing must not checkpoint a damaged log into the file we are keeping.
+      database->Close(false);
+      attempt.damage = OneLine(damage);
+      attempt.rows.clear();
+    } else if (IsBusy(database->lastCode_)) {
+      attempt.error =
+          "save file " + Quoted(file) + " is in use by another running copy of the game";
+    } else {
+      attempt.error = "cannot open save file " + Quoted(file) + ": " + database->lastError_;
+    }
+    return attempt;
+  }
+  attempt.database = std::move(database);
+  return attempt;
+}
+
+bool PrefsDatabase::Setup(std::string& damage, std::string& tag) {
+  // Exclusive before WAL: the log index then lives in our memory (no -shm
+  // file) and the lock keeps other processes out until we close.
+  if (!Exec("PRAGMA locking_mode=EXCLUSIVE")) return false;
+
+  // Recognise a foreign or damaged file before anything writes to it.
+  std::string version;
+  if (!QueryText("PRAGMA user_version", version)) return false;
+  const long format = std::strtol(version.c_str(), nullptr, 10);
+  if (format < 0 || format > kFormatVersion) {
+    damage = "unknown format " + version + ", perhaps from a newer version of the game";
+    tag = "newer";
+    return false;
+  }
+  std::string check;
+  if (!QueryText("PRAGMA quick_check", check)) return false;
+  if (check != "ok") {
+    damage = check;
+    return false;
+  }
+
+  std::string mode;
+  if (!QueryText("PRAGMA journal_mode=WAL", mode)) return false;
+  if (mode != "wal") {
+    lastError_ = "no write-ahead log (journal mode " + mode + ")";
+    return false;
+  }
+  // WAL + NORMAL: a commit survives the process being killed; only a power
+  // loss can take the last few.
+  if (!Exec("PRAGMA synchronous=NORMAL")) return false;
+
+  // A write transaction also takes the exclusive lock now, not at the first commit.
+  const bool created =
+      Exec("BEGIN IMMEDIATE") && Exec(kCreateTable) &&
+      (format != 0 || Exec("PRAGMA user_version=" + std::to_string(kFormatVersion))) &&
+      Exec("COMMIT");
+  if (!created) {
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+
+  return Prepare("BEGIN IMMEDIATE", &begin_) && Prepare("COMMIT", &commit_) &&
+         Prepare("ROLLBACK", &rollback_) &&
+         Prepare(
+             "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
+             "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+             &upsert_) &&
+         Prepare("DELETE FROM prefs WHERE key = ?1", &remove_) &&
+         Prepare("DELETE FROM prefs", &removeAll_);
+}
+
+bool PrefsDatabase::LoadRows(std::vector<Row>& rows, std::string& damage) {
+  sqlite3_stmt* select = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &select, nullptr) !=
+      SQLITE_OK) {
+    // A table of that name with other columns: not a file we can read.
+    damage = "unexpected table layout: " + std::string(sqlite3_errmsg(db_));
+    sqlite3_finalize(select);
+    return false;
+  }
+  int skipped = 0;
+  int rc = SQLITE_OK;
+  while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+    const int keySize = sqlite3_column_bytes(select, 0);
+    std::optional<PrefsValue> value = ReadValue(select);
+    if (!key || !value) {
+      ++skipped;
+      continue;
+    }
+    rows.emplace_back(std::string(key, static_cast<std::size_t>(keySize)), std::move(*value));
+  }
+  if (rc != SQLITE_DONE) Failed(rc);
+  sqlite3_finalize(select);
+  if (rc != SQLITE_DONE) return false;
+  if (skipped > 0) {
+    Log::Warning("prefs: skipped " + std::to_string(skipped) + " unreadable entries in " +
+                 Quoted(file_));
+  }
+  return true;
+}
+
+bool PrefsDatabase::Apply(bool removeAllFirst, std::span<const Change> changes) {
+  if (!Run(begin_)) return false;
+  bool ok = !removeAllFirst || Run(removeAll_);
+  for (const Change& change : changes) {
+    if (!ok) break;
+    ok = change.value ? Put(change.key, *change.value) : Remove(change.key);
+  }
+  if (ok && Run(commit_)) return true;
+  if (!sqlite3_get_autocommit(db_)) {
+    sqlite3_step(rollback_);
+    sqlite3_reset(rollback_);
+  }
+  return false;
+}
+
+bool PrefsDatabase::Put(std::string_view key, const PrefsValue& value) {
+  int rc = BindText(upsert_, 1, key);
+  if (const auto* i = std::get_if<0>(&value)) {
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, kStoredInt);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 3, *i);
+  } else if (const auto* f = std::get_if<1>(&value)) {
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, kStoredFloat);
+    if (rc == SQLITE_OK) {
+      rc = std::isnan(*f) ? sqlite3_bind_null(upsert_, 3) : sqlite3_bind_double(upsert_, 3, *f);
+    }
+  } else {
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, kStoredString);
+    if (rc == SQLITE_OK) rc = BindText(upsert_, 3, std::get<2>(value));
+  }
+  if (rc != SQLITE_OK) {
+    sqlite3_clear_bindings(upsert_);
+    return Failed(rc);
+  }
+  return Run(upsert_);
+}
+
+bool PrefsDatabase::Remove(std::string_view key) {
+  const int rc = BindText(remove_, 1, key);
+  if (rc != SQLITE_OK) return Failed(rc);
+  return Run(remove_);
+}
+
+bool PrefsDatabase::HasMoved() const {
+  int moved = 0;
+  return sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+         moved != 0;
+}
+
+bool PrefsDatabase::Prepare(const char* sql, sqlite3_stmt** statement) {
+  const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
+  return rc == SQLITE_OK || Failed(rc);
+}
+
+bool PrefsDatabase::Run(sqlite3_stmt* statement) {
+  const int rc = sqlite3_step(statement);
+  const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW || Failed(rc);
+  sqlite3_reset(statement);
+  // Bindings point into strings that are about to go away.
+  sqlite3_clear_bindings(statement);
+  return ok;
+}
+
+bool PrefsDatabase::Exec(const std::string& sql) {
+  char* message = nullptr;
+  const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message);
+  if (rc != SQLITE_OK) {
+    lastCode_ = rc;
+    lastError_ = message ? message : sqlite3_errstr(rc);
+  }
+  sqlite3_free(message);
+  return rc == SQLITE_OK;
+}
+
+bool PrefsDatabase::QueryText(const char* sql, std::string& text) {
+  sqlite3_stmt* statement = nullptr;
+  int rc = sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) {
+      const auto* column = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+      text = column ? column : "";
+      rc = SQLITE_OK;
+    }
+  }
+  if (rc != SQLITE_OK) Failed(rc);
+  sqlite3_finalize(statement);
+  return rc == SQLITE_OK;
+}
+
+bool PrefsDatabase::Failed(int code) {
+  lastCode_ = code;
+  lastError_ = sqlite3_errmsg(db_);
+  return false;
+}
+
+void PrefsDatabase::Close(bool checkpoint) {
+  if (!db_) return;
+  if (!checkpoint) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  for (sqlite3_stmt* statement : {begin_, commit_, rollback_, upsert_, remove_, removeAll_}) {
+    sqlite3_finalize(statement);
+  }
+  begin_ = commit_ = rollback_ = upsert_ = remove_ = removeAll_ = nullptr;
+  sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+PrefsDatabase::~PrefsDatabase() {
+  Close(true);
+}
+
+}  // namespace gf

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/prefs/PrefsValue.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace gf {
+
+// The SQLite file behind PrefsStore: one table of (key, kind, value) rows.
+// Keys and values only ever reach SQLite as bound parameters. The connection
+// holds an exclusive lock on the file for its whole life, so a second running
+// copy of the game cannot write into the same save. Main thread only.
+class PrefsDatabase {
+ public:
+  using Row = std::pair<std::string, PrefsValue>;
+
+  // One key to write; a null value deletes the key.
+  struct Change {
+    std::string_view key;
+    const PrefsValue* value = nullptr;
+  };
+
+  struct OpenResult {
+    std::unique_ptr<PrefsDatabase> database;  // null when the file cannot be used
+    std::vector<Row> rows;                    // every readable row of the file
+    std::string error;                        // one line, set when database is null
+  };
+
+  // Opens or creates `file` (its directory must exist). A file that is damaged
+  // or written in a newer format is never deleted: it is renamed, with its
+  // -wal/-shm/-journal siblings, to `<file>.corrupt-<UTC yyyymmdd-hhmmss>` (or
+  // `.newer-`), one warning is logged and an empty file takes its place. Rows
+  // the file holds but this build cannot read are skipped with one warning.
+  // `empty` deletes every row (committed) and returns no rows.
+  // Fails, without touching the file, when it is read-only, locked by another
+  // process, or cannot be opened.
+  static OpenResult Open(const std::filesystem::path& file, bool empty);
+
+  ~PrefsDatabase();
+  PrefsDatabase(const PrefsDatabase&) = delete;
+  PrefsDatabase& operator=(const PrefsDatabase&) = delete;
+
+  // Applies `changes` in one transaction, after deleting every row when
+  // `removeAllFirst`. All or nothing: on failure the file is as it was,
+  // LastError() says why, and the call may simply be repeated.
+  bool Apply(bool removeAllFirst, std::span<const Change> changes);
+
+  // True when the path no longer names the file we hold open (deleted,
+  // renamed or replaced while the game ran): writes would go nowhere.
+  bool HasMoved() const;
+
+  const std::filesystem::path& File() const { return file_; }
+  const std::string& LastError() const { return lastError_; }
+
+ private:
+  struct Attempt;
+
+  explicit PrefsDatabase(std::filesystem::path file) : file_(std::move(file)) {}
+  static Attempt TryOpen(const std::filesystem::path& file);
+  bool Setup(std::string& damage, std::string& tag);
+  bool LoadRows(std::vector<Row>& rows, std::string& damage);
+  bool Put(std::string_view key, const PrefsValue& value);
+  bool Remove(std::string_view key);
+  bool Prepare(const char* sql, sqlite3_stmt** statement);
+  bool Run(sqlite3_stmt* statement);
+  bool Exec(const std::string& sql);
+  bool QueryText(const char* sql, std::string& text);
+  bool Failed(int code);
+  void Close(bool checkpoint);
+
+  std::filesystem::path file_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* remove_ = nullptr;
+  sqlite3_stmt* removeAll_ = nullptr;
+  std::string lastError_;
+  int lastCode_ = 0;
+};
+
+}  // namespace gf

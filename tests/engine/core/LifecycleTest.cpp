@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/timing/TimerScheduler.h"
+#include "tests/support/SimFixture.h"
+
+namespace gf {
+namespace {
+
+std::vector<std::string> journal;
+
+// Writes "<object>.<hook>" for every hook it receives.
+class Recorder : public Component {
+  GF_COMPONENT(Recorder)
+
+ public:
+  int updates = 0;
+
+ protected:
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); }
+  void Update() override {
+    ++updates;
+    if (noteUpdates) Note("Update");
+  }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+
+ public:
+  bool noteUpdates = false;
+
+ private:
+  void Note(const char* hook) { journal.push_back(gameObject().name() + "." + hook); }
+};
+
+// A component without any per-frame hook.
+class Quiet : public Component {
+  GF_COMPONENT(Quiet)
+};
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { journal.clear(); }
+  SimFixture sim;
+};
+
+int IndexOf(const std::string& entry) {
+  for (size_t i = 0; i < journal.size(); ++i)
+    if (journal[i] == entry) return static_cast<int>(i);
+  return -1;
+}
+
+TEST_F(LifecycleTest, EveryAwakeAndEnableOfABuildRunsBeforeAnyStart) {
+  {
+    World::BuildScope scope(sim.world());
+    for (const char* name : {"A", "B", "C"}) sim.Create(name)->AddComponent<Recorder>();
+    EXPECT_TRUE(journal.empty()) << "no hook may run while a scene is being built";
+    scope.Commit();
+  }
+  EXPECT_EQ(journal, (std::vector<std::string>{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable",
+                                               "C.Awake", "C.OnEnable"}));
+  sim.Frame();
+  ASSERT_EQ(journal.size(), 9u);
+  EXPECT_EQ(journal[6], "A.Start");
+  EXPECT_EQ(journal[8], "C.Start");
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesWhenFirstActivatedAndStartsBeforeItsNextUpdate) {
+  SceneObject* facility = sim.Create("Facility");
+  facility->SetActive(false);
+  auto& recorder = facility->AddComponent<Recorder>();
+  sim.Frames(3);
+  EXPECT_TRUE(journal.empty());
+  EXPECT_EQ(recorder.updates, 0);
+
+  recorder.noteUpdates = true;
+  facility->SetActive(true);
+  EXPECT_EQ(journal, (std::vector<std::string>{"Facility.Awake", "Facility.OnEnable"}));
+  sim.Frame();
+  EXPECT_EQ(journal, (std::vector<std::string>{"Facility.Awake", "Facility.OnEnable", "Facility.Start",
+                                               "Facility.Update"}));
+}
+
+TEST_F(LifecycleTest, ChildOfAnInactiveParentWakesWithTheParent) {
+  SceneObject* parent = sim.Create("Parent");
+  parent->SetActive(false);
+  SceneObject* child = sim.Create("Child", parent);
+  child->AddComponent<Recorder>();
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(journal.empty());
+  parent->SetActive(true);
+  EXPECT_EQ(journal, (std::vector<std::string>{"Child.Awake", "Child.OnEnable"}));
+  parent->SetActive(false);
+  EXPECT_EQ(journal.back(), "Child.OnDisable");
+}
+
+TEST_F(LifecycleTest, DisabledComponentGetsNoUpdateButItsBoundTimerStillFires) {
+  SceneObject* worker = sim.Create("Worker");
+  auto& recorder = worker->AddComponent<Recorder>();
+  int fired = 0;
+  timing::Every(worker, 0.5, [&] { ++fired; });
+  sim.Frame();
+  const int updatesBefore = recorder.updates;
+  recorder.SetEnabled(false);
+  worker->SetActive(false);
+  sim.Advance(2.0);
+  EXPECT_EQ(recorder.updates, updatesBefore);
+  EXPECT_EQ(fired, 4);
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredAndStopsTheObjectsTimers) {
+  SceneObject* field = sim.Create("Field");
+  field->AddComponent<Recorder>();
+  int fired = 0;
+  timing::Every(field, 0.25, [&] { ++fired; });
+  const ObjectHandle handle = field->handle();
+  sim.Advance(0.5);
+  EXPECT_EQ(fired, 2);
+
+  sim.world().Destroy(field);
+  EXPECT_TRUE(sim.world().IsAlive(handle)) << "destroy waits for the end of the frame";
+  EXPECT_EQ(IndexOf("Field.OnDestroy"), -1);
+  sim.Frame();
+  EXPECT_FALSE(sim.world().IsAlive(handle));
+  EXPECT_LT(IndexOf("Field.OnDisable"), IndexOf("Field.OnDestroy"));
+  sim.Advance(2.0);
+  EXPECT_EQ(fired, 2);
+}
+
+TEST_F(LifecycleTest, ComponentWithoutUpdateLeavesTheUpdateList) {
+  sim.Create("Still")->AddComponent<Quiet>();
+  sim.Create("Busy")->AddComponent<Recorder>();
+  sim.Frame();
+  sim.Frame();
+  EXPECT_EQ(sim.world().updateCount(), 1u);
+}
+
+// Loads its scene on request; used to test scene changes.
+class SceneLoader : public Component {
+  GF_COMPONENT(SceneLoader)
+
+ public:
+  int target = -1;
+
+ protected:
+  void Update() override {
+    if (target < 0) return;
+    world().LoadScene(target);
+    journal.push_back("requested");
+    target = -1;
+  }
+};
+
+TEST_F(LifecycleTest, SceneChangeRequestedMidFrameHappensAtTheFrameEnd) {
+  World& world = sim.world();
+  world.SetSceneSource([](int index, World& w, std::string&) {
+    SceneObject* root = w.CreateObject(index == 1 ? "SceneOne" : "SceneTwo");
+    root->AddComponent<Recorder>();
+    if (index == 1) root->AddComponent<SceneLoader>();
+    return true;
+  });
+  std::string error;
+  ASSERT_TRUE(world.LoadSceneNow(1, error)) << error;
+  SceneObject* kept = sim.Create("Kept");
+  kept->AddComponent<Recorder>();
+  world.KeepAcrossLoads(kept);
+  sim.Frame();
+  journal.clear();
+
+  world.Find("SceneOne")->GetComponent<SceneLoader>()->target = 2;
+  sim.Frame();
+  // The request comes first; the old scene goes and the new one wakes after it.
+  ASSERT_GE(journal.size(), 4u);
+  EXPECT_EQ(journal[0], "requested");
+  EXPECT_LT(IndexOf("SceneOne.OnDisable"), IndexOf("SceneTwo.Awake"));
+  EXPECT_EQ(world.Find("SceneOne"), nullptr);
+  EXPECT_NE(world.Find("SceneTwo"), nullptr);
+  EXPECT_EQ(world.Find("Kept"), kept) << "objects kept across loads survive";
+  EXPECT_EQ(IndexOf("Kept.OnDisable"), -1);
+  EXPECT_EQ(world.activeSceneIndex(), 2);
+}
+
+TEST_F(LifecycleTest, FailedSceneBuildLeavesTheCurrentSceneRunning) {
+  World& world = sim.world();
+  world.SetSceneSource([](int index, World& w, std::string& error) {
+    SceneObject* root = w.CreateObject("Scene" + std::to_string(index));
+    root->AddComponent<Recorder>();
+    if (index == 2) {
+      error = "broken";
+      return false;
+    }
+    return true;
+  });
+  std::string error;
+  ASSERT_TRUE(world.LoadSceneNow(1, error));
+  journal.clear();
+  EXPECT_FALSE(world.LoadSceneNow(2, error));
+  EXPECT_EQ(error, "broken");
+  EXPECT_NE(world.Find("Scene1"), nullptr);
+  EXPECT_EQ(world.Find("Scene2"), nullptr);
+  EXPECT_TRUE(journal.empty()) << "neither scene saw a hook";
+}
+
+TEST_F(LifecycleTest, HandleStopsResolvingOnceTheSlotIsReused) {
+  SceneObject* first = sim.Create("First");
+  const ObjectHandle old = first->handle();
+  sim.world().Destroy(first);
+  sim.Frame();
+  SceneObject* second = sim.Create("Second");
+  EXPECT_EQ(second->handle().index, old.index) << "the slot is reused";
+  EXPECT_EQ(sim.world().Resolve(old), nullptr);
+  EXPECT_EQ(sim.world().Resolve(second->handle()), second);
+}
+
+TEST(TransformTest, WorldPoseFollowsParentsAndSurvivesReparenting) {
+  SimFixture sim;
+  SceneObject* parent = sim.Create("Parent");
+  parent->transform().SetLocalPosition({10, 0, 0});
+  parent->transform().SetLocalEulerAngles({0, 90, 0});
+  SceneObject* child = sim.Create("Child", parent);
+  child->transform().SetLocalPosition({0, 0, 2});
+  const Vec3 world = child->transform().position();
+  EXPECT_NEAR(world.x, 12, 1e-4);
+  EXPECT_NEAR(world.z, 0, 1e-4);
+
+  child->transform().SetParent(nullptr, /*worldPositionStays=*/true);
+  EXPECT_NEAR(child->transform().position().x, 12, 1e-4);
+  EXPECT_NEAR(child->transform().localEulerAngles().y, 90, 1e-3);
+}
+
+TEST(TransformTest, EulerAnglesRoundTrip) {
+  for (Vec3 e : {Vec3(0, 0, 0), Vec3(30, 45, 10), Vec3(0, 270, 0), Vec3(350, 10, 200)}) {
+    const Vec3 back = ToEulerDegrees(EulerDegrees(e));
+    const Quat a = EulerDegrees(e), b = EulerDegrees(back);
+    EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-4) << e.x << "," << e.y << "," << e.z;
+  }
+}
+
+}  // namespace
+}  // namespace gf

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "content/loader/ContentDatabase.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/ui/NotiManager.h"
+#include "game/world/GameStateManager.h"
+#include "tests/support/SimFixture.h"
+
+namespace gf {
+namespace {
+
+struct Change {
+  GameState current, last;
+  friend bool operator==(const Change&, const Change&) = default;
+};
+
+TEST(GameStateFlowTest, StartupGoesToLoadMainThenToMap1AfterThreeSecondsWithoutOverlay) {
+  SimFixture sim;
+  sim.LoadScene(SceneIndex::kStartup);
+  std::vector<Change> changes;
+  int token = 0;
+  GameStateManager::Subscribe(&token, [&](GameState c, GameState l, const std::any&) { changes.push_back({c, l}); });
+
+  sim.Frame();
+  EXPECT_EQ(GameStateManager::CurrentState(), GameState::LoadMain);
+  EXPECT_EQ(GameStateManager::LastState(), GameState::None);
+
+  sim.Advance(2.9);
+  EXPECT_EQ(GameStateManager::CurrentState(), GameState::LoadMain);
+  EXPECT_EQ(sim.world().activeSceneIndex(), SceneIndex::kStartup);
+  sim.Advance(0.15);
+  EXPECT_EQ(GameStateManager::CurrentState(), GameState::Map1);
+  EXPECT_EQ(sim.world().activeSceneIndex(), SceneIndex::kMap1);
+  EXPECT_EQ(changes, (std::vector<Change>{{GameState::LoadMain, GameState::None},
+                                          {GameState::Map1, GameState::LoadMain}}));
+  ASSERT_NE(NotiManager::instance, nullptr) << "the notice manager outlives the start-up scene";
+  EXPECT_FALSE(NotiManager::instance->objLoading->activeSelf())
+      << "entering the first map from the loading screen shows no overlay";
+  GameStateManager::Unsubscribe(&token);
+}
+
+TEST(GameStateFlowTest, LoadingBarCountsToOneHundredPercent) {
+  SimFixture sim;
+  sim.LoadScene(SceneIndex::kStartup);
+  Text* percent = sim.world().Find("LoadingScreen/Bar/Percent")->GetComponent<Text>();
+  Image* fill = sim.world().Find("LoadingScreen/Bar/Fill")->GetComponent<Image>();
+  sim.Advance(1.5);
+  EXPECT_NEAR(fill->fillAmount, 0.5f, 0.02f);
+  EXPECT_EQ(percent->text, std::to_string(static_cast<int>(RoundHalfEven(fill->fillAmount * 100.0))) + "%");
+  sim.Advance(1.45);
+  EXPECT_EQ(percent->text.back(), '%');
+}
+
+TEST(GameStateFlowTest, OverlayRulesFollowThePreviousState) {
+  SimFixture sim;
+  sim.LoadScene(SceneIndex::kStartup);
+  sim.Frame();  // LoadMain
+  SceneObject* overlay = NotiManager::instance->objLoading;
+  struct Case {
+    void (*change)(const std::any&);
+    bool shown;
+  };
+  // Map1 after LoadMain: hidden; MiniGame: shown; Map1 after MiniGame: shown;
+  // Map2: shown; LoadMain: never.
+  const Case cases[] = {{&GameStateManager::Map1, false},
+                        {&GameStateManager::MiniGame, true},
+                        {&GameStateManager::Map1, true},
+                        {&GameStateManager::Map2, true},
+                        {&GameStateManager::LoadMain, false}};
+  for (const Case& c : cases) {
+    overlay->SetActive(false);
+    c.change({});
+    EXPECT_EQ(overlay->activeSelf(), c.shown) << GameStateName(GameStateManager::CurrentState());
+  }
+}
+
+TEST(GameStateFlowTest, WithoutANoticeManagerAChangeOnlyUpdatesStatesAndSubscribers) {
+  SimFixture sim;
+  ASSERT_EQ(NotiManager::instance, nullptr);
+  int calls = 0;
+  int token = 0;
+  GameStateManager::Subscribe(&token, [&](GameState, GameState, const std::any&) { ++calls; });
+  GameStateManager::Map2();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(GameStateManager::CurrentState(), GameState::Map2);
+  GameStateManager::Unsubscribe(&token);
+}
+
+}  // namespace
+}  // namespace gf
