@@ -20,6 +20,11 @@ Engine::Engine(const Settings& settings) : settings_(settings) {
   World::SetCurrent(&world_);
   TimerScheduler::SetCurrent(&timers_);
   TweenManager::SetCurrent(&tweens_);
+  Input::SetCurrent(&input_);
+  UiSystem::SetCurrent(&ui_);
+  PhysicsWorld::SetCurrent(&physics_);
+  NavWorld::SetCurrent(&nav_);
+  AnimationSystem::SetCurrent(&animation_);
   Time::Reset();
   Time::s_.fixedDeltaTime = settings_.fixedDeltaTime;
   Random::InitState(settings_.seed);
@@ -39,8 +44,11 @@ void Engine::Frame(double deltaTime) {
   t.unscaledTime += deltaTime;
   ++t.frameCount;
 
-  // 1. Input: the pointer's pressed / held / released state for this frame.
-  if (phases_.input) phases_.input();
+  // 1. Input: the pointer's pressed / held / released state for this frame,
+  //    then presses and releases reach the UI's buttons and sliders.
+  if (phases_.pollDevices) phases_.pollDevices();
+  input_.BeginFrame();
+  ui_.RoutePointer();
 
   // 2. Start of components that became active since the last frame.
   world_.RunPendingStarts();
@@ -59,7 +67,7 @@ void Engine::Frame(double deltaTime) {
     t.time = t.fixedTime;
     t.deltaTime = t.fixedDeltaTime;
     world_.RunFixedUpdate();
-    if (phases_.physicsStep) phases_.physicsStep(t.fixedDeltaTime);
+    physics_.Step(t.fixedDeltaTime);
   }
   t.inFixedStep = false;
   t.frameTime += scaled;
@@ -78,15 +86,19 @@ void Engine::Frame(double deltaTime) {
   tweens_.Update(t.deltaTime, t.unscaledDeltaTime);
 
   // 7. Navigation agents move toward the destinations Update gave them.
-  if (phases_.navigation) phases_.navigation(t.deltaTime);
+  nav_.Update(t.deltaTime);
 
-  // 8. LateUpdate (joystick, cameras).
+  // 8. Animators and particle emitters.
+  animation_.Update(t.deltaTime);
+
+  // 9. LateUpdate (joystick, cameras).
   world_.RunLateUpdate();
 
-  // 9. Render.
+  // 10. UI layout, then render.
+  ui_.Layout();
   if (phases_.render) phases_.render();
 
-  // 10. End of frame: deferred destroys, a requested scene change, saves.
+  // 11. End of frame: deferred destroys, a requested scene change, saves.
   world_.EndFrame();
   if (prefs_) prefs_->Commit();
   ++frames_;

@@ -4,9 +4,14 @@
 #include <functional>
 #include <memory>
 
+#include "engine/anim/AnimationSystem.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/nav/NavWorld.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/timing/TimerScheduler.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/UiSystem.h"
 
 namespace gf {
 
@@ -36,18 +41,21 @@ class Engine {
   World& world() { return world_; }
   TimerScheduler& timers() { return timers_; }
   TweenManager& tweens() { return tweens_; }
+  Input& input() { return input_; }
+  UiSystem& ui() { return ui_; }
+  PhysicsWorld& physics() { return physics_; }
+  NavWorld& nav() { return nav_; }
+  AnimationSystem& animation() { return animation_; }
 
   // The save store committed at the end of every frame; not owned.
   void SetPrefs(PrefsStore* prefs) { prefs_ = prefs; }
   PrefsStore* prefs() const { return prefs_; }
 
-  // Optional phases supplied by device and simulation modules. Each runs at
-  // its place in Frame(); an empty one is skipped.
+  // Phases supplied by the device layer (a window, a bot, a replay). Each runs
+  // at its place in Frame(); an empty one is skipped.
   struct Phases {
-    std::function<void()> input;                 // poll the pointer and keys
-    std::function<void(float dt)> physicsStep;   // one fixed step: bodies, triggers
-    std::function<void(float dt)> navigation;    // agents after Update
-    std::function<void()> render;                // draw the frame
+    std::function<void()> pollDevices;  // feed the pointer and keys for this frame
+    std::function<void()> render;       // draw the frame
   };
   Phases& phases() { return phases_; }
 
@@ -63,9 +71,15 @@ class Engine {
   static inline Engine* current_ = nullptr;
 
   Settings settings_;
-  World world_;
+  // Services first: they outlive the world, whose teardown still calls them.
   TimerScheduler timers_;
   TweenManager tweens_;
+  Input input_;
+  UiSystem ui_;
+  PhysicsWorld physics_;
+  NavWorld nav_;
+  AnimationSystem animation_;
+  World world_;
   PrefsStore* prefs_ = nullptr;
   Phases phases_;
   double fixedAccumulator_ = 0;

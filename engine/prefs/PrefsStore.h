@@ -72,9 +72,10 @@ class PrefsStore {
   // line when saving works again. A save file deleted or replaced while the
   // game runs is recreated from memory.
   bool Commit();
+  // True while some change has not reached the file.
   bool HasUncommittedChanges() const { return !dirty_.empty() || rewriteAll_; }
 
-  // The save file; empty for an in-memory store.
+  // The save file, as an absolute path; empty for an in-memory store.
   const std::filesystem::path& File() const { return file_; }
 
   // The process-wide store the game's accessors use; null until the frame

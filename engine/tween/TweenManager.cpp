@@ -224,7 +224,9 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
 bool TweenManager::Invoke(uint32_t id, std::function<void()> TweenExtras::*callback) {
   const uint32_t generation = slots_[id].generation;
   // Moved out while it runs, so the callback may replace itself on its own
-  // handle; extras_ is a deque, so the slot stays put if tweens are made.
+  // handle; extras_ is a deque, so the slot stays put if tweens are made. An
+  // empty slot is a callback already running further up the stack.
+  if (!(extras_[id].*callback)) return Alive(id, generation);
   std::function<void()> running = std::move(extras_[id].*callback);
   extras_[id].*callback = nullptr;
   running();

@@ -43,6 +43,26 @@ TEST_F(TweenTest, MoveLandsExactlyOnItsEndOnTheFrameItsDurationIsReached) {
   }
 }
 
+TEST_F(TweenTest, FrameStepsThatSumShortOfTheDurationStillFinishOnTime) {
+  // 1/50 and 1/25 as floats are a little under the true step, so their sums
+  // fall short of whole seconds by a few ulps.
+  struct Case {
+    float step;
+    float duration;
+    int frames;
+  };
+  for (const Case& c : {Case{1 / 50.0f, 1.0f, 50}, Case{1 / 25.0f, 2.0f, 50}, Case{0.1f, 0.3f, 3}}) {
+    SceneObject& obj = Make("Box");
+    float v = 0.0f;
+    TweenHandle h = tween::To(obj, &v, 1.0f, c.duration);
+    for (int i = 0; i < c.frames - 1; ++i) tweens.Update(c.step, c.step);
+    EXPECT_TRUE(h.IsActive()) << c.step;
+    tweens.Update(c.step, c.step);
+    EXPECT_FALSE(h.IsActive()) << c.step;
+    EXPECT_EQ(v, 1.0f) << c.step;
+  }
+}
+
 TEST_F(TweenTest, DefaultEaseIsOutQuad) {
   SceneObject& obj = Make("Fader");
   float alpha = 0.0f;
@@ -175,11 +195,15 @@ TEST_F(TweenTest, JumpLandsOnItsEndAfterPeakingAtItsPower) {
         peak = p.y;
         peakFrame = f;
       }
-      if (f < 60) EXPECT_NEAR(p.x, 6.0f * f / 60.0f, 1e-3f);
+      if (f < 60) {
+        EXPECT_NEAR(p.x, 6.0f * f / 60.0f, 1e-3f);
+      }
     }
     EXPECT_NEAR(peak, 1.0f + c.power, 1e-3f) << c.jumps;
     EXPECT_EQ(peakFrame, 60 / (2 * c.jumps)) << c.jumps;
-    if (c.jumps == 2) EXPECT_NEAR(heights[29], 1.0f, 1e-3f);  // touches down between hops
+    if (c.jumps == 2) {
+      EXPECT_NEAR(heights[29], 1.0f, 1e-3f);  // touches down between hops
+    }
     EXPECT_EQ(coin.transform().position(), end);
   }
 }
@@ -243,7 +267,7 @@ TEST_F(TweenTest, GetterSetterAndColourTweensReadOnceAndWriteEveryFrame) {
   EXPECT_EQ(reads, 1);
   EXPECT_NEAR(fill, 0.625f, 1e-4f);
   EXPECT_NEAR(tint.x, 0.5f, 1e-4f);
-  EXPECT_NEAR(tint.a, 0.5f, 1e-4f);
+  EXPECT_NEAR(tint.w, 0.5f, 1e-4f);
   Frames(15);
   EXPECT_EQ(written.size(), 30u);
   EXPECT_EQ(written.back(), 1.0f);

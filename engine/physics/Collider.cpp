@@ -1,0 +1,28 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/core/TypeRegistry.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace gf {
+
+void Collider::OnEnable() {
+  if (auto* physics = PhysicsWorld::Current()) physics->Add(*this);
+}
+
+void Collider::OnDisable() {
+  // Overlaps end here without exit callbacks.
+  if (auto* physics = PhysicsWorld::Current()) physics->Remove(*this);
+}
+
+void Collider::Reflect(Reflector& r) {
+  GF_FIELD(r, shape);
+  GF_FIELD(r, isTrigger);
+  GF_FIELD(r, center);
+  GF_FIELD(r, size);
+  GF_FIELD(r, radius);
+  GF_FIELD(r, height);
+}
+
+GF_REGISTER_COMPONENT(Collider);
+
+}  // namespace gf
