@@ -37,11 +37,7 @@ static_assert(kNames.size() == static_cast<size_t>(Ease::InOutBounce) + 1);
 
 }  // namespace
 
-float EvaluateEase(Ease ease, float t) {
-  // The ends are exact for every curve, so a finished tween lands on its end
-  // value whatever rounding the formula would give.
-  if (t <= 0.0f) return 0.0f;
-  if (t >= 1.0f) return 1.0f;
+float EvaluateEaseCurve(Ease ease, float t) {
   switch (ease) {
     case Ease::Linear: return t;
     case Ease::InSine: return 1.0f - std::cos(t * kPiF * 0.5f);

@@ -15,7 +15,9 @@ namespace gf {
 // Tweens given to a sequence must be fresh (not yet started, in no other
 // sequence); the sequence then drives them, and each captures its start
 // values when the sequence first reaches it. Their own delay and loops are
-// part of their length on the timeline. A tween whose target dies is skipped;
+// part of their length on the timeline, read when the sequence starts
+// (changing them later does not move the tween on the timeline). Endless
+// tweens play once inside a sequence. A tween whose target dies is skipped;
 // the sequence goes on. Callbacks fire when the sequence passes their time
 // playing forward. Incremental loops of a sequence play as Restart.
 //

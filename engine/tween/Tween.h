@@ -25,8 +25,9 @@ namespace tween {
 TweenHandle Move(Transform& transform, const Vec3& end, float duration);
 TweenHandle LocalMove(Transform& transform, const Vec3& end, float duration);
 // World (or local) position to `end` along `numJumps` hops, each rising
-// `jumpPower` above the straight line; x and z follow the ease, the hops the
-// eased progress too, and the end lands exactly on `end`.
+// `jumpPower` above the straight line between start and end (a sine arch per
+// hop). The ease drives the progress along the line and through the hops; the
+// tween lands exactly on `end`. 0 hops is a straight move.
 TweenHandle Jump(Transform& transform, const Vec3& end, float jumpPower, int numJumps,
                  float duration);
 TweenHandle LocalJump(Transform& transform, const Vec3& end, float jumpPower, int numJumps,

@@ -48,7 +48,8 @@ class TweenHandle {
   TweenHandle& OnUpdate(std::function<void()> callback);
   TweenHandle& OnComplete(std::function<void()> callback);
 
-  // True until the tween finishes, is killed or loses its target.
+  // True until the tween finishes, is killed or loses its target. A tween
+  // inside a sequence stays active until the sequence ends.
   bool IsActive() const;
   // Active and not paused.
   bool IsPlaying() const;

@@ -206,7 +206,14 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
         c.kind != TweenKind::Sequence && !CallsSetter(c.kind)) {
       const double played = c.elapsed - c.delay;
       if (played + kEpsilon < c.duration) {
-        WriteTweenValue(c, TweenValueAt(c, 0, static_cast<float>(played / c.duration)));
+        const float t = static_cast<float>(played / c.duration);
+        if (c.kind == TweenKind::Field) {
+          // Fades, fills and counters: kept free of calls.
+          const float e = EvaluateEase(c.ease, t);
+          *static_cast<float*>(c.subject) = c.from.x * (1.0f - e) + c.to.x * e;
+        } else {
+          WriteTweenValue(c, TweenValueAt(c, 0, t));
+        }
         continue;
       }
     }

@@ -242,5 +242,36 @@ TEST_F(TweenSequenceTest, DelayedCallbackOnlySequenceFiresOnTime) {
   EXPECT_EQ(tweens.activeCount(), 0u);
 }
 
+TEST_F(TweenSequenceTest, CallbacksMayKillTheirOwnSequenceMidway) {
+  SceneObject& obj = Make("Box");
+  float a = 0.0f;
+  float b = 0.0f;
+  SequenceHandle seq;
+  int completions = 0;
+  seq = tween::Sequence()
+            .Append(tween::To(obj, &a, 1.0f, 0.5f).OnComplete([&] { seq.Kill(); }))
+            .Append(tween::To(obj, &b, 1.0f, 0.5f))
+            .AppendCallback([] { FAIL() << "ran after its sequence was killed"; })
+            .OnComplete([&] { ++completions; });
+  Frames(90);
+  EXPECT_EQ(a, 1.0f);
+  EXPECT_EQ(b, 0.0f);
+  EXPECT_EQ(completions, 0);
+  EXPECT_EQ(tweens.activeCount(), 0u);
+}
+
+TEST_F(TweenSequenceTest, AFrameLongerThanManyLoopsKeepsTheSequenceInStep) {
+  SceneObject& obj = Make("Box");
+  float v = 0.0f;
+  int callbacks = 0;
+  tween::Sequence()
+      .Append(tween::To(obj, &v, 1.0f, 0.1f).SetEase(Ease::Linear))
+      .AppendCallback([&] { ++callbacks; })
+      .SetLoops(-1);
+  tweens.Update(0.35f, 0.35f);  // three loops done, half-way through the fourth
+  EXPECT_EQ(callbacks, 3);
+  EXPECT_NEAR(v, 0.5f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace gf

@@ -110,6 +110,20 @@ TEST_F(TweenTest, UnscaledTweensAdvanceWhileGameTimeStands) {
   EXPECT_NEAR(unscaled, 0.5f, 1e-4f);
 }
 
+TEST_F(TweenTest, ZeroLengthTweensEndOnTheirFirstUpdateEvenWhenEndless) {
+  SceneObject& obj = Make("Box");
+  float once = 0.0f;
+  float endless = 0.0f;
+  int completions = 0;
+  tween::To(obj, &once, 5.0f, 0.0f).OnComplete([&] { ++completions; });
+  tween::To(obj, &endless, 2.0f, -1.0f).SetLoops(-1).OnComplete([&] { ++completions; });
+  Frames(1);
+  EXPECT_EQ(once, 5.0f);
+  EXPECT_EQ(endless, 2.0f);
+  EXPECT_EQ(completions, 2);
+  EXPECT_EQ(tweens.activeCount(), 0u);
+}
+
 // ---- Loops --------------------------------------------------------------------
 
 TEST_F(TweenTest, RestartAndYoyoLoopsPassThroughTheExpectedValues) {

@@ -1,0 +1,104 @@
+// Frame costs of the engine core: component updates, pending timers, event
+// posts and loading the first map.
+#include <benchmark/benchmark.h>
+
+#include <any>
+#include <string>
+
+#include "content/loader/ContentDatabase.h"
+#include "content/loader/ContentPaths.h"
+#include "engine/app/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/timing/TimerScheduler.h"
+#include "game/core/EventDispatcher.h"
+
+namespace gf {
+namespace {
+
+class Ticker : public Component {
+  GF_COMPONENT(Ticker)
+
+ public:
+  int ticks = 0;
+
+ protected:
+  void Update() override { ++ticks; }
+};
+
+// One frame's Update phase over N enabled components on active objects.
+void BM_ComponentUpdate(benchmark::State& state) {
+  Engine engine;
+  World& world = engine.world();
+  for (int i = 0; i < state.range(0); ++i) world.CreateObject("T")->AddComponent<Ticker>();
+  world.RunPendingStarts();
+  for (auto _ : state) world.RunUpdate();
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ComponentUpdate)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The timer phase of a frame with N pending timers of which none is due.
+void BM_TimersPerFrame(benchmark::State& state) {
+  Engine engine;
+  TimerScheduler& timers = engine.timers();
+  SceneObject* owner = engine.world().CreateObject("Owner");
+  for (int i = 0; i < state.range(0); ++i) timers.After(owner, 1000.0 + i, [] {});
+  double now = 0;
+  for (auto _ : state) {
+    now += 1.0 / 60.0;
+    if (now > 900) now = 0;
+    timers.Advance(now);
+  }
+}
+BENCHMARK(BM_TimersPerFrame)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+class Hearer : public Component {
+  GF_COMPONENT(Hearer)
+
+ public:
+  int heard = 0;
+  void On(const std::any&) { ++heard; }
+};
+
+// One post to N listeners with an int payload.
+void BM_EventPost(benchmark::State& state) {
+  Engine engine;
+  auto* dispatcher = Observer::EventDispatcher::Instance();
+  for (int i = 0; i < state.range(0); ++i) {
+    auto& h = engine.world().CreateObject("H")->AddComponent<Hearer>();
+    dispatcher->RegisterListener(EventID::UpgradeStats, Observer::EventCallback::Of(&h, &Hearer::On));
+  }
+  const std::any payload = 3;
+  for (auto _ : state) dispatcher->PostEvent(EventID::UpgradeStats, payload);
+}
+BENCHMARK(BM_EventPost)->Arg(8)->Unit(benchmark::kNanosecond);
+
+// Building and waking the first map (scene 1) from its content, replacing the
+// previous copy each time.
+void BM_LoadScene(benchmark::State& state) {
+  static ContentDatabase content;
+  static const bool loaded = [] {
+    std::string error;
+    return content.Load(ContentRoot(), error);
+  }();
+  if (!loaded) {
+    state.SkipWithError("content does not load");
+    return;
+  }
+  auto prefs = PrefsStore::OpenInMemory();
+  PrefsStore::SetCurrent(prefs.get());
+  Engine engine;
+  engine.world().SetSceneSource(content.SceneSource());
+  std::string error;
+  for (auto _ : state) {
+    if (!engine.world().LoadSceneNow(1, error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+  }
+  PrefsStore::SetCurrent(nullptr);
+}
+BENCHMARK(BM_LoadScene)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace gf
