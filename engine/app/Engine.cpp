@@ -91,8 +91,10 @@ void Engine::Frame(double deltaTime) {
   // 8. Animators and particle emitters.
   animation_.Update(t.deltaTime);
 
-  // 9. LateUpdate (joystick, cameras).
+  // 9. LateUpdate (joystick, cameras), then look-at constraints aim at where
+  //    the cameras ended up.
   world_.RunLateUpdate();
+  animation_.LateApply();
 
   // 10. UI layout, then render.
   ui_.Layout();

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace gf {
+
+// What happened during a run, for the report a headless run prints. Counted
+// where it happens; never saved.
+struct GameStats {
+  static inline long unitsHarvested = 0;  // crop units into piles
+  static inline long unitsProduced = 0;   // machine products into piles
+  static inline long unitsRecycled = 0;   // units thrown into the recycle bin
+  static inline long customersSpawned = 0;
+  static inline long customersPaid = 0;
+  static inline long customersGaveUp = 0;
+  static inline long unitsSold = 0;          // units customers took from stalls
+  static inline double moneyCollected = 0;   // credited from cashier piles
+  static inline std::vector<std::string> unlocked;  // zone object names, in unlock order
+
+  static void Reset() {
+    unitsHarvested = unitsProduced = unitsRecycled = 0;
+    customersSpawned = customersPaid = customersGaveUp = unitsSold = 0;
+    moneyCollected = 0;
+    unlocked.clear();
+  }
+};
+
+}  // namespace gf

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <any>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Reflector.h"
+#include "game/core/UpgradeTypes.h"
+
+namespace gf {
+
+class MachineController;
+class SceneObject;
+class StallController;
+class StorageField;
+class Transform;
+
+enum class TypeCarrier { MainPlayer = 0, StaffFarmer = 1, StaffMiniMart = 2, StaffMachine = 3, StaffTree = 4 };
+
+template <>
+struct EnumNames<TypeCarrier> {
+  static constexpr std::array<const char*, 5> names{"MainPlayer", "StaffFarmer", "StaffMiniMart", "StaffMachine",
+                                                    "StaffTree"};
+};
+
+// One carried unit.
+struct ItemProductCurrent {
+  int id = 0;
+  SceneObject* obj = nullptr;  // from the object pool; hidden when it leaves the stack
+};
+
+// The stack of product units a character carries. Facilities decide when to
+// transfer; the carrier executes single transfers and lays its stack out.
+class CarrierController : public Component {
+  GF_COMPONENT(CarrierController)
+
+ public:
+  std::string nameUpgrade;  // Stack track sets the capacity; empty: never upgraded
+  TypeCarrier typeCarrier = TypeCarrier::MainPlayer;
+  Transform* posProduct = nullptr;  // anchor; units are its children
+  float distanceProduct = 1;        // vertical spacing, local units
+  int MaxProduct = 4;
+  std::vector<ItemProductCurrent> ListProductCurrent;  // bottom first
+  StorageField* storage = nullptr;
+  StallController* stall = nullptr;
+  MachineController* machine = nullptr;
+  SceneObject* objMax = nullptr;  // shown above a full stack
+
+  // Puts one unit on top if there is room and runs `_complete` (the giver
+  // takes it out of its count); runs `full` instead when the stack is full.
+  void AddProduct(int _idProduct, const std::function<void()>& _complete, const std::function<void()>& full = {});
+  bool CheckHasProductById(int _idProduct) const;
+  // Takes the lowest unit of the product off and runs `_complete`, or runs
+  // `_finish` when none is carried. `numberMatinMachine` is the receiving
+  // machine's material slot (stalls pass 10000, trucks their line index).
+  void RemoveProductById(int _idProduct, const std::function<void()>& _complete,
+                         const std::function<void()>& _finish, int numberMatinMachine);
+  // Empties the stack at once: no callbacks, no sound, no effect.
+  void RemoveAllProduct();
+  // Topic UpgradeStats: the payload is a MessageUpgrade.
+  void UpgradeStats(const std::any& payload);
+  void ApplyUpgrade(const MessageUpgrade& message);
+
+  int Count() const { return static_cast<int>(ListProductCurrent.size()); }
+  bool IsFull() const { return Count() >= MaxProduct; }
+
+  void Reflect(Reflector& r) override;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+
+ private:
+  void Layout();
+};
+
+// The recycle bin: any carrier that walks in loses its whole stack.
+class RecyleController : public Component {
+  GF_COMPONENT(RecyleController)
+
+ public:
+  Transform* posWait = nullptr;  // where workers stand to empty their stacks
+
+  void Reflect(Reflector& r) override;
+
+ protected:
+  void OnTriggerEnter(Collider& other) override;
+};
+
+}  // namespace gf

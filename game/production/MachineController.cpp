@@ -1,0 +1,221 @@
+#include "game/production/MachineController.h"
+
+#include <algorithm>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/physics/Collider.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/GameStats.h"
+#include "game/core/PlayerPrefSave.h"
+#include "game/player/CarrierController.h"
+#include "game/production/StorageField.h"
+#include "game/ui/CameraOverview.h"
+#include "game/ui/EffectManager.h"
+#include "game/world/DataProduct.h"
+#include "game/world/GameManager.h"
+
+namespace gf {
+namespace {
+
+std::string MaterialKey(size_t i) { return "MaterialCurrentMachine" + std::to_string(i); }
+
+}  // namespace
+
+void MachineController::OnEnable() {
+  Observer::EventDispatcher::Instance()->RegisterListener(
+      EventID::UpgradeStats, Observer::EventCallback::Of(this, &MachineController::UpgradeStats));
+}
+
+void MachineController::OnDisable() {
+  Observer::EventDispatcher::Instance()->RemoveListener(
+      EventID::UpgradeStats, Observer::EventCallback::Of(this, &MachineController::UpgradeStats));
+}
+
+int MachineController::Capacity() const { return storage ? storage->capacity : 0; }
+
+void MachineController::Start() {
+  if (carpet) originScaleCarpet = carpet->localScale();
+  for (size_t i = 0; i < ListMaterial.size(); ++i) {
+    ItemMaterial& m = ListMaterial[i];
+    const int saved = GetValueIntFollowPosition(MaterialKey(i), 0);
+    // The table shows one object per unit; keep a saved count within it.
+    const int most = m.Item.empty() ? std::max(Capacity(), 0) : static_cast<int>(m.Item.size());
+    m.totalCurrent = std::clamp(saved, 0, most);
+    if (m.totalCurrent != saved)
+      Log::Warning("#" + gameObject().Path() + ": saved material count " + std::to_string(saved) +
+                   " brought within 0.." + std::to_string(most));
+    m.percentOfWork = Capacity() > 0 ? static_cast<float>(m.totalCurrent) / static_cast<float>(Capacity()) : 0;
+  }
+  RefreshTable();
+  if (GameManager::instance) GameManager::instance->AddMachineUnlocked(this);
+  ApplyUpgrade({nameUpgrade, TypeActionUpgrade::Speed, true});
+  ApplyUpgrade({nameUpgrade, TypeActionUpgrade::Stack, true});
+  const DataProduct* catalogue = GameManager::instance ? GameManager::instance->DataProduct : nullptr;
+  for (size_t j = 0; j < ItemUIMaterial.size(); ++j) {
+    SceneObject* slot = ItemUIMaterial[j];
+    if (!slot) continue;
+    const bool used = j < ListMaterial.size();
+    slot->SetActive(used);
+    if (!used || slot->transform().childCount() < 1) continue;
+    Image* icon = slot->transform().GetChild(0)->gameObject().GetComponent<Image>();
+    const ItemProduct* product = catalogue ? catalogue->Find(ListMaterial[j].idProduct) : nullptr;
+    if (icon && product) icon->sprite = product->icon;
+  }
+  RefreshTable();
+}
+
+void MachineController::RefreshTable() {
+  for (size_t i = 0; i < ListMaterial.size(); ++i) {
+    const ItemMaterial& m = ListMaterial[i];
+    for (size_t k = 0; k < m.Item.size(); ++k)
+      if (m.Item[k]) m.Item[k]->SetActive(static_cast<int>(k) < m.totalCurrent);
+    SaveFollowPosition(MaterialKey(i), m.totalCurrent);
+  }
+  RefreshCounts();
+}
+
+void MachineController::RefreshCounts() {
+  for (size_t i = 0; i < ListMaterial.size() && i < ItemUIMaterial.size(); ++i) {
+    SceneObject* slot = ItemUIMaterial[i];
+    if (!slot || slot->transform().childCount() < 2) continue;
+    if (Text* text = slot->transform().GetChild(1)->gameObject().GetComponent<Text>())
+      text->SetText(std::to_string(ListMaterial[i].totalCurrent) + "/" + std::to_string(Capacity()));
+  }
+}
+
+void MachineController::AddCarrier(CarrierController* carrier) {
+  if (!carrier) return;
+  if (std::find(carriers.begin(), carriers.end(), carrier) == carriers.end()) carriers.push_back(carrier);
+  carrier->machine = this;
+}
+
+void MachineController::RemoveCarrier(CarrierController* carrier) {
+  auto it = std::find(carriers.begin(), carriers.end(), carrier);
+  if (it == carriers.end()) return;
+  carriers.erase(it);
+  carrier->machine = nullptr;
+}
+
+bool MachineController::CanProduce() const {
+  if (!storage || storage->CheckStorageFull()) return false;
+  for (const ItemMaterial& m : ListMaterial)
+    if (m.totalCurrent < m.totalNeedProduce) return false;
+  return true;
+}
+
+void MachineController::Update() {
+  if (isProducing || !CanProduce()) return;
+  Produce();
+}
+
+void MachineController::Produce() {
+  isProducing = true;
+  if (anim) anim->Play("Produce");
+  StartCountDownTime(
+      TimeProduce,
+      [this] {
+        if (anim) anim->Play("None");
+        isProducing = false;
+        if (storage) {
+          storage->AddItemInStorage();
+          ++GameStats::unitsProduced;
+        }
+        RefreshTable();
+      },
+      [this] {
+        for (ItemMaterial& m : ListMaterial) {
+          m.totalCurrent -= m.totalNeedProduce;
+          m.percentOfWork = Capacity() > 0 ? static_cast<float>(m.totalCurrent) / static_cast<float>(Capacity()) : 0;
+        }
+        RefreshTable();
+      });
+}
+
+void MachineController::LateUpdate() {
+  if (carriers.empty()) return;
+  const double now = Time::time();
+  if (now - timeTemp <= timeDelay) return;
+  timeTemp = now;
+  for (size_t c = 0; c < carriers.size(); ++c) {
+    for (size_t i = 0; i < ListMaterial.size(); ++i) {
+      if (ListMaterial[i].totalCurrent >= Capacity()) continue;
+      carriers[c]->RemoveProductById(
+          ListMaterial[i].idProduct,
+          [this, i] {
+            ItemMaterial& m = ListMaterial[i];
+            ++m.totalCurrent;
+            m.percentOfWork = Capacity() > 0 ? static_cast<float>(m.totalCurrent) / static_cast<float>(Capacity()) : 0;
+            RefreshTable();
+          },
+          {}, static_cast<int>(i));
+    }
+  }
+}
+
+void MachineController::UpgradeStats(const std::any& payload) {
+  if (const auto* message = std::any_cast<MessageUpgrade>(&payload)) ApplyUpgrade(*message);
+}
+
+void MachineController::ApplyUpgrade(const MessageUpgrade& message) {
+  if (message.targetName != nameUpgrade) return;
+  const GameManager* gm = GameManager::instance;
+  if (!gm) return;
+  const int level = PlayerPrefSave::GetLevelUpgrade(nameUpgrade, message.type);
+  const float value = gm->ValueUpgrade(nameUpgrade, level, message.type);
+  if (message.type == TypeActionUpgrade::Stack) {
+    if (storage) storage->capacity = static_cast<int>(value);
+    RefreshCounts();
+  } else {
+    TimeProduce = value;  // a run under way keeps its countdown
+  }
+  if (message.isStart) return;
+  if (CameraOverview* camera = CameraOverview::instance) {
+    SceneObject* self = &gameObject();
+    camera->ViewTarget(&transform(), [self] {
+      if (EffectManager::instance) EffectManager::instance->SpawnFx(2, &self->transform(), 3.0f, nullptr);
+    });
+  }
+}
+
+void MachineController::OnTriggerEnter(Collider& other) {
+  if (!other.CompareTag("MainPlayer")) return;
+  AddCarrier(other.gameObject().GetComponent<CarrierController>());
+  if (carpet) tween::Scale(*carpet, originScaleCarpet * 1.2f, 0.3f);
+}
+
+void MachineController::OnTriggerExit(Collider& other) {
+  if (!other.CompareTag("MainPlayer")) return;
+  RemoveCarrier(other.gameObject().GetComponent<CarrierController>());
+  if (carpet) tween::Scale(*carpet, originScaleCarpet, 0.3f);
+}
+
+void MachineController::Reflect(Reflector& r) {
+  GF_FIELD(r, IdProduct);
+  GF_FIELD(r, posWait);
+  GF_FIELD(r, TimeProduce);
+  GF_FIELD(r, anim);
+  GF_FIELD(r, ListMaterial);
+  GF_FIELD(r, storage);
+  GF_FIELD(r, timeDelay);
+  GF_FIELD(r, nameUpgrade);
+  GF_FIELD(r, ItemUIMaterial);
+  GF_FIELD(r, carpet);
+}
+
+void MachineController::Validate(std::vector<FieldProblem>& problems) const {
+  if (!storage) problems.push_back({"storage", "a machine needs its output pile"});
+  if (nameUpgrade.empty()) problems.push_back({"nameUpgrade", "a machine needs an upgrade target name"});
+  if (ItemUIMaterial.size() < ListMaterial.size())
+    problems.push_back({"ItemUIMaterial", "needs a recipe slot for every material"});
+}
+
+GF_REGISTER_COMPONENT(MachineController);
+
+}  // namespace gf

@@ -1,0 +1,108 @@
+#include "game/production/StorageField.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Reflector.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/physics/Collider.h"
+#include "game/core/DebugLog.h"
+#include "game/player/CarrierController.h"
+#include "game/world/GameManager.h"
+
+namespace gf {
+
+namespace {
+constexpr const char* kSaveKey = "CurrentProductStorageField";
+}
+
+void StorageField::Awake() { capacity = static_cast<int>(listItem.size()); }
+
+void StorageField::Start() {
+  if (GameManager::instance) GameManager::instance->AddStorageFieldUnlocked(this);
+  const int saved = GetValueIntFollowPosition(kSaveKey, 0);
+  // Slots are indexed by the count, so a count saved under a bigger layout is
+  // brought within this one.
+  totalCurrent = std::clamp(saved, 0, capacity);
+  if (totalCurrent != saved)
+    Log::Warning("#" + gameObject().Path() + ": saved pile count " + std::to_string(saved) + " brought within 0.." +
+                 std::to_string(capacity));
+  Refresh();
+}
+
+void StorageField::Refresh() {
+  for (size_t i = 0; i < listItem.size(); ++i)
+    if (listItem[i]) listItem[i]->SetActive(static_cast<int>(i) < totalCurrent);
+  if (itemArrow) itemArrow->SetActive(totalCurrent == capacity);
+  SaveFollowPosition(kSaveKey, totalCurrent);
+  percentOfWork = capacity > 0 ? static_cast<float>(totalCurrent) / static_cast<float>(capacity) : 1.0f;
+}
+
+void StorageField::AddItemInStorage() {
+  if (totalCurrent >= capacity) {
+    DebugLog::Log("full storage");
+    return;
+  }
+  ++totalCurrent;
+  Refresh();
+}
+
+void StorageField::RemoveItemStorage() {
+  if (totalCurrent <= 0) {
+    DebugLog::Log(" storage empty");
+    return;
+  }
+  --totalCurrent;
+  Refresh();
+}
+
+void StorageField::AddCarrier(CarrierController* carrier) {
+  if (!carrier) return;
+  if (std::find(carriers.begin(), carriers.end(), carrier) == carriers.end()) carriers.push_back(carrier);
+  carrier->storage = this;
+}
+
+void StorageField::RemoveCarrier(CarrierController* carrier) {
+  auto it = std::find(carriers.begin(), carriers.end(), carrier);
+  if (it == carriers.end()) return;
+  carriers.erase(it);
+  carrier->storage = nullptr;
+}
+
+void StorageField::Update() {
+  if (carriers.empty()) return;
+  const double now = Time::time();
+  if (now - timeTemp <= timeDelay) return;
+  timeTemp = now;
+  // Index loop: a carrier's callbacks never change the list, but stay safe.
+  for (size_t i = 0; i < carriers.size(); ++i)
+    if (totalCurrent >= 1) carriers[i]->AddProduct(idProduct, [this] { RemoveItemStorage(); });
+}
+
+void StorageField::OnTriggerEnter(Collider& other) {
+  if (!other.CompareTag("MainPlayer")) return;
+  AddCarrier(other.gameObject().GetComponent<CarrierController>());
+}
+
+void StorageField::OnTriggerExit(Collider& other) {
+  if (!other.CompareTag("MainPlayer")) return;
+  RemoveCarrier(other.gameObject().GetComponent<CarrierController>());
+}
+
+void StorageField::Reflect(Reflector& r) {
+  GF_FIELD(r, idProduct);
+  GF_FIELD(r, posWait);
+  GF_FIELD(r, listItem);
+  GF_FIELD(r, timeDelay);
+  GF_FIELD(r, itemArrow);
+}
+
+void StorageField::Validate(std::vector<FieldProblem>& problems) const {
+  if (listItem.empty()) problems.push_back({"listItem", "capacity must be at least 1"});
+}
+
+GF_REGISTER_COMPONENT(StorageField);
+
+}  // namespace gf

@@ -1,0 +1,174 @@
+#include "game/progression/UnlockItem.h"
+
+#include <cmath>
+
+#include "engine/core/Reflector.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/physics/Collider.h"
+#include "engine/timing/TimerScheduler.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Text.h"
+#include "game/core/CurrencyManager.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/GameStats.h"
+#include "game/core/MessageUnlockByAds.h"
+#include "game/core/PlayerPrefSave.h"
+#include "game/rewards/AdmobManager.h"
+#include "game/ui/AudioManager.h"
+#include "game/ui/CameraOverview.h"
+#include "game/ui/EffectManager.h"
+#include "game/ui/UIController.h"
+#include "game/world/GameManager.h"
+
+namespace gf {
+namespace {
+
+UIController* Hud() { return GameManager::instance ? GameManager::instance->uIController : nullptr; }
+
+void Show(SceneObject* o) {
+  if (o) o->SetActive(true);
+}
+
+}  // namespace
+
+bool UnlockItem::unlocked() const { return PlayerPrefSave::CheckUnlockItem(gameObject().name()); }
+
+void UnlockItem::Start() {
+  originPrice = static_cast<int>(std::trunc(price));
+  if (!collider) collider = GetComponent<Collider>();
+  CheckUnlock();
+  price = PlayerPrefSave::GetPrice(gameObject().name(), price);
+  ShowPrice();
+}
+
+void UnlockItem::ShowPrice() {
+  const std::string text = CurrencyManager::Convert(price) + "$";
+  if (txtPrice) txtPrice->SetText(text);
+  if (txtPrice2) txtPrice2->SetText(text);
+}
+
+void UnlockItem::CheckUnlock() {
+  const bool open = unlocked();
+  if (collider) collider->SetEnabled(!open);
+  if (objLock) objLock->SetActive(!open);
+  if (objUnlock) objUnlock->SetActive(open);
+  for (SceneObject* o : listUnlockFollow)
+    if (o) o->SetActive(open);
+  for (SceneObject* o : listLockFollow)
+    if (o) o->SetActive(!open);
+  if (isUnlockSpin && open) {
+    PlayerPrefSave::SetLuckySpin(1);
+    if (UIController* hud = Hud()) Show(hud->btnLuckySpin);
+  }
+}
+
+void UnlockItem::OnTriggerEnter(Collider& other) {
+  if (!other.CompareTag("MainPlayer") || unlocked()) return;
+  disposable.Cancel();
+  disposable = timing::Every(&gameObject(), 0.1, [this] { PaymentTick(); });
+}
+
+void UnlockItem::OnTriggerExit(Collider& other) {
+  if (other.CompareTag("MainPlayer")) disposable.Cancel();
+}
+
+void UnlockItem::PaymentTick() {
+  const float step = CurrencyManager::ReduceMoney(price, PlayerPrefSave::Money());
+  if (step > 0) {
+    price -= step;
+    PlayerPrefSave::SetTotalMoneyUsed(PlayerPrefSave::TotalMoneyUsed() + step);
+    GameManager* gm = GameManager::instance;
+    if (EffectManager::instance && gm && gm->player)
+      EffectManager::instance->SpawnMoney(&gm->player->transform(), &transform(), 0.5f);
+    if (gm) gm->ChangeMoney(-static_cast<double>(step), false);
+    if (price < 1) {
+      ActionUnlock();
+      disposable.Cancel();
+    }
+    Observer::PostEvent(this, EventID::UpdateRewardBag);
+    if (AudioManager::instance) AudioManager::instance->PlaySound(12);
+  } else {
+    Observer::PostEvent(this, EventID::OnRewardUnlockByAds, MessageUnlockByAds{[this] { ActionUnlock(); }});
+    disposable.Cancel();
+  }
+  ShowPrice();
+  PlayerPrefSave::SavePrice(gameObject().name(), price);
+}
+
+void UnlockItem::ActionUnlock() {
+  if (UIController* hud = Hud()) {
+    if (strNoti == "Worker") {
+      PlayerPrefSave::SetNotiUpgradeWorker(1);
+      Show(hud->objNoti);
+      Show(hud->notiWorker);
+    } else if (strNoti == "Animal") {
+      PlayerPrefSave::SetNotiUpgradeAnimal(1);
+      Show(hud->objNoti);
+      Show(hud->notiAnimal);
+    } else if (strNoti == "Machine") {
+      PlayerPrefSave::SetNotiUpgradeMachine(1);
+      Show(hud->objNoti);
+      Show(hud->notiMachine);
+    }
+  } else if (strNoti == "Worker") {
+    PlayerPrefSave::SetNotiUpgradeWorker(1);
+  } else if (strNoti == "Animal") {
+    PlayerPrefSave::SetNotiUpgradeAnimal(1);
+  } else if (strNoti == "Machine") {
+    PlayerPrefSave::SetNotiUpgradeMachine(1);
+  }
+  if (isUnlockMiniGame) Observer::PostEvent(this, EventID::ActionShowMiniGame, 0);
+  if (isUnlockSpin) {
+    PlayerPrefSave::SetLuckySpin(1);
+    if (UIController* hud = Hud()) Show(hud->btnLuckySpin);
+  }
+  if (isUnlockChangeMap) {
+    if (CameraOverview::instance && targetZoom) CameraOverview::instance->ViewTarget(targetZoom);
+    PlayerPrefSave::SetTotalMap(PlayerPrefSave::TotalMap() + 1);
+    AnalyticManager::LogEventUnlockMap2();
+  }
+  PlayerPrefSave::UnlockItem(gameObject().name());
+  PlayerPrefSave::SetTotalItemUnlocked(PlayerPrefSave::TotalItemUnlocked() + 1);
+  GameStats::unlocked.push_back(gameObject().name());
+  CheckUnlock();
+  if (!listUnlockFollow.empty() && listUnlockFollow[0] && CameraOverview::instance)
+    CameraOverview::instance->ViewTarget(&listUnlockFollow[0]->transform());
+  for (SceneObject* o : listLockFollow)
+    if (o) o->SetActive(false);
+  if (AudioManager::instance) AudioManager::instance->PlaySound(16);
+  if (EffectManager::instance) EffectManager::instance->SpawnFx(0, &transform(), 3.0f, nullptr);
+  AnalyticManager::LogEventUnlockFacilty(gameObject().name(), originPrice);
+}
+
+void UnlockItem::Reflect(Reflector& r) {
+  GF_FIELD(r, price);
+  GF_FIELD(r, objUnlock);
+  GF_FIELD(r, objLock);
+  GF_FIELD(r, txtPrice);
+  GF_FIELD(r, txtPrice2);
+  GF_FIELD(r, listUnlockFollow);
+  GF_FIELD(r, listLockFollow);
+  GF_FIELD(r, strNoti);
+  GF_FIELD(r, isUnlockMiniGame);
+  GF_FIELD(r, isUnlockSpin);
+  GF_FIELD(r, isUnlockChangeMap);
+  GF_FIELD(r, targetZoom);
+}
+
+void AnimFloorUnlock::Start() {
+  transform().SetLocalScale(FromScale);
+  tween::Scale(transform(), ToScale, timeScale).SetEase(ease).SetLoops(-1, LoopType::Yoyo);
+}
+
+void AnimFloorUnlock::Reflect(Reflector& r) {
+  GF_FIELD(r, FromScale);
+  GF_FIELD(r, ToScale);
+  GF_FIELD(r, timeScale);
+  GF_FIELD(r, ease);
+}
+
+GF_REGISTER_COMPONENT(UnlockItem);
+GF_REGISTER_COMPONENT(AnimFloorUnlock);
+
+}  // namespace gf

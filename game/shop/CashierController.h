@@ -1,0 +1,79 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/timing/Subscription.h"
+
+namespace gf {
+
+class Animator;
+class CustomerController;
+class NavAgent;
+class SceneObject;
+class Transform;
+
+// A checkout counter: customers queue in front of it, the head pays while the
+// counter is served (the player in its zone, or a billing worker), payments
+// pile up as money models, and the player standing there collects them.
+class CashierController : public Component {
+  GF_COMPONENT(CashierController)
+
+ public:
+  Transform* posStaff = nullptr;
+  std::vector<Transform*> ListPosWait;  // queue places, head first
+  std::vector<Transform*> posMoney;     // base points of the pile's columns
+  float distanceMoney = 0.5f;
+  std::vector<CustomerController*> ListCustomerWait;
+  float TotalMoney = 0;
+  bool canPay = false;
+  std::vector<SceneObject*> listMoney;
+  bool autoPay = false;
+  int moneyPerModel = 5;
+  Transform* player = nullptr;
+  float timeDelay = 0.01f;
+  double timeTemp = 0;
+
+  void AddCustomerListWaitPay(CustomerController* customer);
+  void RemoveCustomerInListPay(CustomerController* customer);
+  void SpawnMoney(float amount, Transform* start);
+  // Where the model at pile index k lies.
+  Vec3 PilePosition(size_t k) const;
+
+  void Reflect(Reflector& r) override;
+  void Validate(std::vector<FieldProblem>& problems) const override;
+
+ protected:
+  void Start() override;
+  void Update() override;
+  void OnTriggerEnter(Collider& other) override;
+  void OnTriggerStay(Collider& other) override;
+  void OnTriggerExit(Collider& other) override;
+
+ private:
+  Transform* QueuePlace(size_t index) const;
+  SceneObject* TakeMoneyModel();
+  void Relay();
+  void Collect();
+  void Save();
+};
+
+// A hired worker who stands at a counter so that it serves itself.
+class BillingStaffController : public Component {
+  GF_COMPONENT(BillingStaffController)
+
+ public:
+  Animator* anim = nullptr;
+  CashierController* cashierController = nullptr;
+  NavAgent* agent = nullptr;
+  Subscription disposable;
+
+  void Reflect(Reflector& r) override;
+
+ protected:
+  void Awake() override;
+  void Start() override;
+};
+
+}  // namespace gf

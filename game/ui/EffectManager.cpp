@@ -1,0 +1,80 @@
+#include "game/ui/EffectManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Prefab.h"
+#include "engine/core/Reflector.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+#include "engine/timing/TimerScheduler.h"
+#include "engine/tween/Tween.h"
+#include "game/core/SCR_Pool.h"
+#include "game/ui/ParticleLockAt.h"
+#include "game/world/DataProduct.h"
+#include "game/world/GameManager.h"
+
+namespace gf {
+
+void EffectManager::Awake() { instance = this; }
+
+void EffectManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void EffectManager::Hop(const Prefab* model, const Vec3& from, const Vec3& to, float height, float seconds,
+                        bool linear, std::function<void()> complete) {
+  SceneObject* copy = SCR_Pool::GetFreeObject(model);
+  if (!copy) return;
+  copy->transform().SetPosition(from);
+  auto hop = tween::Jump(copy->transform(), to, height, 1, seconds);
+  if (linear) hop.SetEase(Ease::Linear);
+  hop.OnComplete([copy, complete = std::move(complete)] {
+    copy->SetActive(false);
+    if (complete) complete();
+  });
+}
+
+void EffectManager::SpawnProductMove(int idProduct, const Transform* start, const Transform* end, float seconds,
+                                     std::function<void()> complete) {
+  if (!start) return;
+  SpawnProductMove(idProduct, start->position(), end, seconds, std::move(complete));
+}
+
+void EffectManager::SpawnProductMove(int idProduct, const Vec3& start, const Transform* end, float seconds,
+                                     std::function<void()> complete) {
+  const GameManager* gm = GameManager::instance;
+  const ItemProduct* product = gm && gm->DataProduct ? gm->DataProduct->Find(idProduct) : nullptr;
+  if (!product || !end) return;
+  Hop(product->obj, start, end->position(), 4.0f, seconds, /*linear=*/true, std::move(complete));
+}
+
+void EffectManager::SpawnMoney(const Transform* start, const Transform* end, float seconds) {
+  if (listFx.size() < 2 || !start || !end) return;
+  Hop(listFx[1], start->position(), end->position(), 3.0f, seconds, /*linear=*/false, {});
+}
+
+void EffectManager::SpawnFx(int id, const Transform* spawn, float seconds, Transform* parent) {
+  if (id < 0 || static_cast<size_t>(id) >= listFx.size() || !spawn) return;
+  SceneObject* fx = SCR_Pool::GetFreeObject(listFx[static_cast<size_t>(id)]);
+  if (!fx) return;
+  fx->transform().SetParent(parent ? parent : &transform(), /*worldPositionStays=*/true);
+  fx->transform().SetPosition(spawn->position());
+  disposable = timing::After(&gameObject(), seconds, [handle = fx->handle()] {
+    if (World* world = World::Current())
+      if (SceneObject* o = world->Resolve(handle)) o->SetActive(false);
+  });
+}
+
+void EffectManager::SpawnMoneyUI(int count) {
+  if (moneyFxUI) moneyFxUI->Emit(std::min(count, 200));
+}
+
+void EffectManager::Reflect(Reflector& r) {
+  GF_FIELD(r, listFx);
+  GF_FIELD(r, moneyFxUI);
+}
+
+GF_REGISTER_COMPONENT(EffectManager);
+
+}  // namespace gf

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/timing/Subscription.h"
+
+namespace gf {
+
+class ParticleLockAt;
+class Prefab;
+class Transform;
+
+// Short visual effects from the object pool: products and money hopping along
+// arcs, timed one-shot effects, and the HUD's money shower.
+class EffectManager : public Component {
+  GF_COMPONENT(EffectManager)
+
+ public:
+  static inline EffectManager* instance = nullptr;
+
+  // Effect templates by id: 0 unlock burst, 1 money, 2 level-up sparkle,
+  // 3/4 unhappy customer, 5/6 happy customer.
+  std::vector<const Prefab*> listFx;
+  Subscription disposable;  // the most recent removal timer
+  ParticleLockAt* moneyFxUI = nullptr;
+
+  // The product's unit hops from `start` to where `end` is now (read once),
+  // jump height 4, linear; it goes back to the pool on arrival.
+  void SpawnProductMove(int idProduct, const Transform* start, const Transform* end, float seconds,
+                        std::function<void()> complete = {});
+  void SpawnProductMove(int idProduct, const Vec3& start, const Transform* end, float seconds,
+                        std::function<void()> complete = {});
+  void SpawnMoney(const Transform* start, const Transform* end, float seconds);
+  // Effect `id` at the spawn point for `seconds`, under `parent` or this manager.
+  void SpawnFx(int id, const Transform* spawn, float seconds, Transform* parent);
+  void SpawnMoneyUI(int count);
+
+  void Reflect(Reflector& r) override;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void Hop(const Prefab* model, const Vec3& from, const Vec3& to, float height, float seconds, bool linear,
+           std::function<void()> complete);
+};
+
+}  // namespace gf
