@@ -19,6 +19,10 @@ class AudioBackend {
   virtual void Stop(const AudioSource& source) = 0;
   // Volume or mute of a playing source changed.
   virtual void Refresh(const AudioSource& source) = 0;
+  // Holds all output (the app loses focus or goes to the background) and
+  // lets it go on from where it was. One-shots asked for while paused are
+  // dropped rather than heard late; starts, stops and volumes still apply.
+  virtual void SetPaused(bool paused) { (void)paused; }
 
   static AudioBackend* Current() { return current_; }
   static void SetCurrent(AudioBackend* backend) { current_ = backend; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -33,6 +34,9 @@ class AudioSource : public Component {
   int oneShotCount() const { return oneShots_; }
   const std::string& lastOneShot() const { return lastOneShot_; }
   float lastOneShotVolume() const { return lastOneShotVolume_; }
+  // Never reused within a run, unlike an address, so a backend can key its
+  // voices by it without mixing up a destroyed source with a new one.
+  uint32_t audioId() const { return audioId_; }
 
   void Reflect(Reflector& r) override;
 
@@ -41,6 +45,8 @@ class AudioSource : public Component {
   void OnDisable() override;
 
  private:
+  static inline uint32_t nextAudioId_ = 0;
+  uint32_t audioId_ = ++nextAudioId_;
   bool playing_ = false;
   int oneShots_ = 0;
   std::string lastOneShot_;
