@@ -78,7 +78,8 @@ bool Extract(const MethodArg& arg, A& out) {
 template <class T, class... A>
 void TypeRegistry::Method(std::string name, void (T::*method)(A...)) {
   static_assert(sizeof...(A) <= 1, "bound calls take at most one argument");
-  std::string qualified = std::string(T::kTypeName) + "." + name;
+  std::string qualified = T::kTypeName;
+  qualified.append(".").append(name);
   AddMethod(qualified, [method, qualified](SceneObject& target, const MethodArg& arg,
                                            std::string& error) -> std::function<void()> {
     T* component = target.GetComponent<T>();

@@ -3,14 +3,14 @@
 #include <array>
 #include <string>
 
-#include "engine/core/Component.h"
-#include "engine/core/Math.h"
 #include "engine/core/Reflector.h"
+#include "engine/ui/Graphic.h"
 
 namespace gf {
 
-// A line or block of UI text.
-class Text : public Component {
+// A line or block of UI text inside the element's rectangle. fontSize is in
+// canvas units; the renderer wraps at the rectangle's width.
+class Text : public Graphic {
   GF_COMPONENT(Text)
 
  public:
@@ -18,12 +18,12 @@ class Text : public Component {
 
   std::string text;
   float fontSize = 32;
-  Color color{1, 1, 1, 1};
   Alignment alignment = Alignment::Center;
   bool outline = false;
 
   void SetText(std::string value) { text = std::move(value); }
   void Reflect(Reflector& r) override;
+  void Validate(std::vector<FieldProblem>& problems) const override;
 };
 
 template <>

@@ -4,7 +4,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/Input.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/world/GameManager.h"
 
@@ -31,8 +30,8 @@ void Joystick::Show(bool visible) {
 Vec2 Joystick::ToCanvas(Vec2 screen) const { return screen / ScreenToCanvasScale(); }
 
 float Joystick::ScreenToCanvasScale() const {
-  const Canvas* canvas = center ? center->gameObject().GetComponentInParent<Canvas>() : nullptr;
-  return canvas ? canvas->scaleFactor() : 1.0f;
+  const float scale = center ? center->scaleFactor() : 1.0f;
+  return scale > 0 ? scale : 1.0f;
 }
 
 float Joystick::BaseWidth() const { return center ? center->sizeDelta.x : 1.0f; }
