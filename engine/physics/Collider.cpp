@@ -5,13 +5,25 @@
 
 namespace gf {
 
+Collider::Collider() : creationOrder_(nextCreationOrder_++) {}
+
+Collider::~Collider() {
+  // Objects thrown away unwoken never registered; anything else left
+  // registered must not leave the world pointing at freed memory.
+  if (physics_) physics_->Forget(*this);
+}
+
+RigidBody* Collider::attachedRigidBody() const {
+  return physics_ ? physics_->AttachedBodyOf(*this) : nullptr;
+}
+
 void Collider::OnEnable() {
   if (auto* physics = PhysicsWorld::Current()) physics->Add(*this);
 }
 
 void Collider::OnDisable() {
   // Overlaps end here without exit callbacks.
-  if (auto* physics = PhysicsWorld::Current()) physics->Remove(*this);
+  if (physics_) physics_->Remove(*this);
 }
 
 void Collider::Reflect(Reflector& r) {
