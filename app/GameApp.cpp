@@ -1,8 +1,12 @@
 #include "app/GameApp.h"
 
+#include "app/AutoplayBot.h"
+#include "app/InputScript.h"
+
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -13,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PrefsStore.h"
+#include "game/core/GameStats.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/core/SCR_Pool.h"
 #include "game/world/GameStateManager.h"
@@ -36,6 +41,41 @@ std::string DefaultSaveDir() {
 }
 
 GameApp::GameApp(CommandLine options) : options_(std::move(options)) {}
+
+bool GameApp::SetUpInput(std::string& error) {
+  Input& input = engine_->input();
+  if (options_.replay) {
+    auto script = InputScript::Load(*options_.replay, error);
+    if (!script) return false;
+    replay_ = std::make_unique<InputScript>(std::move(*script));
+    engine_->phases().pollDevices = [this, &input] {
+      if (replayFrame_ >= replay_->frames.size()) return;
+      const InputFrame& frame = replay_->frames[replayFrame_];
+      for (const PointerEvent& e : frame.pointer) input.QueuePointer(e);
+      for (const auto& [key, down] : frame.keys) input.SetKey(key, down);
+    };
+  } else if (options_.autoplay) {
+    bot_ = std::make_unique<AutoplayBot>(input);
+    engine_->phases().pollDevices = [this] { bot_->Tick(engine_->world(), Time::time()); };
+  }
+  if (options_.record) {
+    recorder_ = std::make_unique<InputRecorder>();
+    if (!recorder_->Open(*options_.record, seed_, error)) return false;
+  }
+  return true;
+}
+
+void GameApp::AfterFrame(double dt) {
+  if (!recorder_) return;
+  const Input& input = engine_->input();
+  std::vector<std::pair<Key, bool>> keys;
+  for (size_t k = 0; k < recordedKeys_.size(); ++k) {
+    const bool down = input.keyHeld(static_cast<Key>(k));
+    if (down != recordedKeys_[k]) keys.emplace_back(static_cast<Key>(k), down);
+    recordedKeys_[k] = down;
+  }
+  recorder_->WriteFrame(dt, input.frameEvents(), keys);
+}
 
 GameApp::~GameApp() {
   // The world first (its components may still save), then the store.
@@ -72,12 +112,23 @@ int GameApp::Run() {
   if (!options_.headless)
     Log::Info("no window yet: the renderer is not built, so the game runs headless");
 
+  // A replay runs with the seed it was recorded with unless told otherwise.
+  if (options_.replay && !options_.seed) {
+    std::string peekError;
+    if (auto script = InputScript::Load(*options_.replay, peekError)) options_.seed = script->seed;
+  }
+  seed_ = options_.seed.value_or(1);
   Engine::Settings settings;
-  settings.seed = options_.seed.value_or(1);
+  settings.seed = seed_;
   engine_ = std::make_unique<Engine>(settings);
   engine_->SetPrefs(prefs_.get());
   GameStateManager::ResetForNewRun();
   SCR_Pool::Flush();
+  GameStats::Reset();
+  if (!SetUpInput(error)) {
+    std::fprintf(stderr, "greenfield: %s\n", error.c_str());
+    return 1;
+  }
   World& world = engine_->world();
   world.SetSceneSource(content_->SceneSource());
   if (!world.LoadSceneNow(SceneIndex::kStartup, error)) {
@@ -98,10 +149,18 @@ int GameApp::Run() {
 }
 
 void GameApp::RunHeadless() {
-  const double seconds = options_.seconds.value_or(kDefaultHeadlessSeconds);
+  // A replay ends with its recording unless --seconds stops it sooner.
+  const double seconds = options_.seconds.value_or(replay_ ? 1e300 : kDefaultHeadlessSeconds);
   bool startSceneRequested = false;
   while (Time::time() + 1e-9 < seconds && !engine_->quitRequested()) {
-    engine_->Frame(kHeadlessFrame);
+    double dt = kHeadlessFrame;
+    if (replay_) {
+      if (replayFrame_ >= replay_->frames.size()) break;
+      dt = replay_->frames[replayFrame_].dt;
+    }
+    engine_->Frame(dt);
+    ++replayFrame_;
+    AfterFrame(dt);
     // --start-scene: once the start-up scene has run its first frame (the
     // managers are up), skip its loading screen.
     if (options_.startScene && !startSceneRequested) {
@@ -123,8 +182,20 @@ bool GameApp::WriteReport(double wallSeconds, std::string& error) const {
   report["state"] = GameStateName(GameStateManager::CurrentState());
   report["money"] = PlayerPrefSave::Money();
   report["frames"] = engine_->frames();
-  report["game_seconds"] = Time::time();
+  // Rounded to the microsecond: the sum of 1/60 s steps is not exact.
+  const double gameSeconds = std::round(Time::time() * 1e6) / 1e6;
+  report["game_seconds"] = gameSeconds;
   report["wall_seconds"] = wallSeconds;
+  report["sim_speed"] = wallSeconds > 0 ? std::round(gameSeconds / wallSeconds) : 0.0;
+  report["units_harvested"] = GameStats::unitsHarvested;
+  report["units_produced"] = GameStats::unitsProduced;
+  report["units_recycled"] = GameStats::unitsRecycled;
+  report["customers_spawned"] = GameStats::customersSpawned;
+  report["customers_paid"] = GameStats::customersPaid;
+  report["customers_gave_up"] = GameStats::customersGaveUp;
+  report["units_sold"] = GameStats::unitsSold;
+  report["money_collected"] = GameStats::moneyCollected;
+  report["unlocked"] = GameStats::unlocked;
   const std::string text = report.dump(2) + "\n";
   if (*options_.report == "-") {
     std::fwrite(text.data(), 1, text.size(), stdout);

@@ -1,15 +1,20 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
 #include "app/CommandLine.h"
+#include "engine/input/Input.h"
 
 namespace gf {
 
+class AutoplayBot;
 class ContentDatabase;
 class Engine;
+class InputRecorder;
 class PrefsStore;
+struct InputScript;
 
 // The program: opens the save store, loads and checks the content, enters the
 // start-up scene and runs frames until the game time is up or the game quits.
@@ -25,10 +30,19 @@ class GameApp {
  private:
   bool OpenSaves(std::string& error);
   bool LoadContent(std::string& error);
+  // Installs the bot, the replay and the recorder on the frame loop.
+  bool SetUpInput(std::string& error);
   void RunHeadless();
+  void AfterFrame(double dt);
   bool WriteReport(double wallSeconds, std::string& error) const;
 
   CommandLine options_;
+  std::unique_ptr<AutoplayBot> bot_;
+  std::unique_ptr<InputScript> replay_;
+  std::unique_ptr<InputRecorder> recorder_;
+  size_t replayFrame_ = 0;
+  uint64_t seed_ = 1;
+  std::array<bool, static_cast<size_t>(Key::Count)> recordedKeys_{};
   std::unique_ptr<PrefsStore> prefs_;
   std::unique_ptr<ContentDatabase> content_;
   std::unique_ptr<Engine> engine_;

@@ -7,6 +7,7 @@
 #include "content/loader/ContentDatabase.h"
 #include "content/loader/ContentPaths.h"
 #include "engine/prefs/PrefsStore.h"
+#include "game/core/GameStats.h"
 #include "game/core/SCR_Pool.h"
 #include "game/world/GameStateManager.h"
 
@@ -20,6 +21,7 @@ SimFixture::SimFixture() {
   engine_->world().SetSceneSource(Content().SceneSource());
   GameStateManager::ResetForNewRun();
   SCR_Pool::Flush();
+  GameStats::Reset();
 }
 
 SimFixture::~SimFixture() {

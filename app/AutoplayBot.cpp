@@ -1,0 +1,243 @@
+#include "app/AutoplayBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "game/core/PlayerPrefSave.h"
+#include "game/player/CarrierController.h"
+#include "game/production/FieldController.h"
+#include "game/production/MachineController.h"
+#include "game/production/StorageField.h"
+#include "game/progression/UnlockItem.h"
+#include "game/shop/CashierController.h"
+#include "game/shop/CustomerController.h"
+#include "game/shop/StallController.h"
+#include "game/world/GameManager.h"
+
+namespace gf {
+namespace {
+
+constexpr float kDragPixels = 90.0f;
+constexpr double kRethink = 0.3;  // seconds between choices
+
+Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
+
+// Where a facility's trigger volume is, on the ground: that is where a
+// player stands to use it.
+Vec3 ZoneOf(const Component& c) {
+  const Collider* zone = nullptr;
+  std::vector<Collider*> colliders;
+  c.gameObject().GetComponents(colliders);
+  for (const Collider* k : colliders)
+    if (k->isTrigger) zone = k;
+  const Vec3 local = zone ? zone->center : Vec3(0);
+  return Flat(c.transform().TransformPoint(local));
+}
+
+void CollectZones(SceneObject& o, std::vector<UnlockItem*>& out) {
+  if (!o.activeInHierarchy()) return;
+  if (auto* z = o.GetComponent<UnlockItem>()) out.push_back(z);
+  for (Transform* child : o.transform().children()) CollectZones(child->gameObject(), out);
+}
+
+// Units of a product a stall or machine of the scene could still take.
+int Demand(const GameManager& gm, int idProduct) {
+  int room = 0;
+  for (const StallController* s : gm.ListStallUnlocked)
+    if (s->idProduct == idProduct) room += s->Capacity() - s->currentProduct;
+  for (const MachineController* m : gm.ListMachineUnlocked)
+    for (const ItemMaterial& mat : m->ListMaterial)
+      if (mat.idProduct == idProduct) room += m->Capacity() - mat.totalCurrent;
+  return room;
+}
+
+int Carried(const CarrierController& c, int idProduct) {
+  int n = 0;
+  for (const ItemProductCurrent& item : c.ListProductCurrent) n += item.id == idProduct ? 1 : 0;
+  return n;
+}
+
+}  // namespace
+
+AutoplayBot::AutoplayBot(Input& input) : input_(input) {}
+
+bool AutoplayBot::ChooseGoal(World& world, Goal& goal) {
+  GameManager* gm = GameManager::instance;
+  if (!gm || !gm->player) return false;
+  const CarrierController* carrier = gm->player->GetComponent<CarrierController>();
+  if (!carrier) return false;
+  const Vec3 me = Flat(gm->player->transform().position());
+  auto nearer = [&](const Vec3& a, const Vec3& b) { return glm::distance2(me, a) < glm::distance2(me, b); };
+
+  // 1. Money waiting at a counter, or a customer waiting to pay at one.
+  for (const CashierController* c : gm->ListCashierUnlocked) {
+    const bool payer = !c->autoPay && !c->ListCustomerWait.empty() &&
+                       c->ListCustomerWait.front()->statusCustomer == StatusCustomer::Pay;
+    const bool money = !c->listMoney.empty() ||
+                       (c->TotalMoney > 0 && c->TotalMoney < static_cast<float>(c->moneyPerModel));
+    if (payer || money) {
+      goal = {"collect money", ZoneOf(*c), 0.5f, true};
+      return true;
+    }
+  }
+
+  // 2. Carried goods to whoever takes them.
+  for (const ItemProductCurrent& item : carrier->ListProductCurrent) {
+    for (const StallController* s : gm->ListStallUnlocked)
+      if (s->idProduct == item.id && s->currentProduct < s->Capacity()) {
+        goal = {"stock stall", ZoneOf(*s), 0.5f, true};
+        return true;
+      }
+    for (const MachineController* m : gm->ListMachineUnlocked)
+      for (const ItemMaterial& mat : m->ListMaterial)
+        if (mat.idProduct == item.id && mat.totalCurrent < m->Capacity()) {
+          goal = {"feed machine", ZoneOf(*m), 0.5f, true};
+          return true;
+        }
+  }
+
+  // 3. The cheapest pad the balance can pay for.
+  std::vector<UnlockItem*> zones;
+  for (SceneObject* root : world.roots()) CollectZones(*root, zones);
+  const double money = PlayerPrefSave::Money();
+  const UnlockItem* best = nullptr;
+  for (const UnlockItem* z : zones)
+    if (!z->unlocked() && z->price <= money && (!best || z->price < best->price)) best = z;
+  if (best) {
+    goal = {"buy " + best->gameObject().name(), ZoneOf(*best), 0.5f, true};
+    return true;
+  }
+
+  // 4. Field work: plant a free field, harvest a ripe one while its pile has
+  // room. A cell acts when it is stepped on, so the cell underfoot comes last;
+  // when it is the only one left the bot steps off it first.
+  for (const FieldController* f : gm->ListFieldUnlocked) {
+    const bool planting = f->currentStatus == StatusField::free;
+    const bool harvesting =
+        f->currentStatus == StatusField::havest && f->storage && !f->storage->CheckStorageFull();
+    if (!planting && !harvesting) continue;
+    const ItemOnField* pick = nullptr;
+    const ItemOnField* underfoot = nullptr;
+    for (const ItemOnField* cell : f->ListItemOnField) {
+      if (!cell || cell->onTree != harvesting) continue;
+      const Vec3 at = Flat(cell->transform().position());
+      if (glm::distance(me, at) < 0.7f) {
+        underfoot = cell;
+        continue;
+      }
+      if (!pick || nearer(at, Flat(pick->transform().position()))) pick = cell;
+    }
+    const char* name = planting ? "plant" : "harvest";
+    if (pick) {
+      goal = {name, Flat(pick->transform().position()), 0.25f, false};
+      return true;
+    }
+    if (underfoot) {
+      goal = {std::string(name) + " (step off)", Flat(underfoot->transform().position()) + Vec3(0, 0, -1.6f), 0.3f,
+              false};
+      return true;
+    }
+  }
+
+  // 5. Goods from a pile that some stall or machine wants.
+  if (!carrier->IsFull()) {
+    const StorageField* source = nullptr;
+    for (const StorageField* p : gm->ListStorageFieldUnlocked) {
+      if (p->totalCurrent <= 0) continue;
+      if (Demand(*gm, p->idProduct) - Carried(*carrier, p->idProduct) <= 0) continue;
+      if (!source || nearer(ZoneOf(*p), ZoneOf(*source))) source = p;
+    }
+    if (source) {
+      goal = {"pick up", ZoneOf(*source), 0.5f, true};
+      return true;
+    }
+  }
+
+  // 6. Goods nobody wants go to the bin.
+  for (const ItemProductCurrent& item : carrier->ListProductCurrent)
+    if (Demand(*gm, item.id) <= 0 && gm->recyle) {
+      goal = {"recycle", ZoneOf(*gm->recyle), 0.4f, false};
+      return true;
+    }
+
+  // 7. Nothing to do: wait by the first counter.
+  if (!gm->ListCashierUnlocked.empty()) {
+    goal = {"wait", ZoneOf(*gm->ListCashierUnlocked.front()), 0.8f, true};
+    return true;
+  }
+  return false;
+}
+
+void AutoplayBot::Release() {
+  if (!pressed_) return;
+  input_.Release(anchor_);
+  pressed_ = false;
+}
+
+void AutoplayBot::Steer(const Vec3& from, const Vec3& to, float reach, double time) {
+  Vec3 d = Flat(to - from);
+  const float distance = glm::length(d);
+  if (distance <= reach) {
+    Release();
+    return;
+  }
+  // No progress for a second: step aside for a moment (walls and counters).
+  if (distance < glm::distance(Flat(lastPosition_), Flat(to)) - 0.1f) {
+    lastPosition_ = from;
+    lastProgress_ = time;
+  } else if (time - lastProgress_ > 1.0 && time > sidestepUntil_) {
+    sidestepUntil_ = time + 0.6;
+    sidestepSign_ = -sidestepSign_;
+    lastProgress_ = time;
+    lastPosition_ = from;
+  }
+  d /= distance;
+  if (time < sidestepUntil_) d = glm::normalize(d + Vec3(-d.z, 0, d.x) * (2.0f * sidestepSign_));
+  const Vec2 screen = input_.screenSize();
+  if (!pressed_) {
+    anchor_ = {screen.x * 0.5f, screen.y * 0.3f};
+    input_.Press(anchor_);
+    pressed_ = true;
+    return;
+  }
+  // Screen up walks along +z: the camera looks down the z axis.
+  input_.MoveTo(anchor_ + Vec2(d.x, d.z) * kDragPixels);
+}
+
+void AutoplayBot::Tick(World& world, double time) {
+  GameManager* gm = GameManager::instance;
+  if (!gm || !gm->player || gm->OffControl) {
+    Release();
+    return;
+  }
+  if (time >= nextChoice_) {
+    nextChoice_ = time + kRethink;
+    Goal next;
+    if (ChooseGoal(world, next)) {
+      if (next.name != goal_.name || glm::distance2(next.target, goal_.target) > 0.01f) {
+        lastPosition_ = gm->player->transform().position();
+        lastProgress_ = time;
+      }
+      if (next.name != goalName_)
+        Log::Debug("bot: " + next.name + " at t=" + std::to_string(time));
+      goal_ = next;
+      goalName_ = next.name;
+    } else {
+      goal_ = {};
+      goalName_.clear();
+    }
+  }
+  if (goalName_.empty()) {
+    Release();
+    return;
+  }
+  Steer(gm->player->transform().position(), goal_.target, goal_.reach, time);
+}
+
+}  // namespace gf

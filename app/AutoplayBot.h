@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace gf {
+
+class Input;
+class SceneObject;
+class World;
+
+// Plays the game through the pointer the way a person would: it looks at
+// what the scene shows (piles, stalls, machines, cashiers, unlock pads and
+// their prices), picks the most useful thing to do, and walks there by
+// pressing and dragging the floating joystick. It never moves the character
+// or calls game logic itself, so a recording of a bot run replays like any
+// other input.
+//
+// Goals, most urgent first:
+//   1. take money waiting at a cashier (or serve a customer waiting to pay)
+//   2. hand carried goods to a stall or machine that wants them
+//   3. stand on an unlock pad the balance can pay for
+//   4. plant a free field or harvest a ripe one whose pile has room
+//   5. pick up goods from a pile that some stall or machine wants
+//   6. throw away goods nobody wants at the recycle bin
+//   7. wait by a cashier
+class AutoplayBot {
+ public:
+  explicit AutoplayBot(Input& input);
+
+  // Once per frame, before the frame's input is applied.
+  void Tick(World& world, double time);
+
+  const std::string& goal() const { return goalName_; }
+
+ private:
+  struct Goal {
+    std::string name;
+    Vec3 target{0, 0, 0};
+    float reach = 0.6f;      // close enough, world units
+    bool stay = false;       // keep standing there while the goal holds
+  };
+
+  bool ChooseGoal(World& world, Goal& goal);
+  void Steer(const Vec3& from, const Vec3& to, float reach, double time);
+  void Release();
+
+  Input& input_;
+  Vec2 anchor_{0, 0};
+  bool pressed_ = false;
+  Goal goal_;
+  std::string goalName_;
+  double nextChoice_ = 0;
+  // Unstick: if the character makes no progress, step sideways for a moment.
+  Vec3 lastPosition_{0, 0, 0};
+  double lastProgress_ = 0;
+  double sidestepUntil_ = 0;
+  float sidestepSign_ = 1;
+};
+
+}  // namespace gf

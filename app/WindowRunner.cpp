@@ -1,0 +1,222 @@
+#include "app/WindowRunner.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/render/DeviceEvents.h"
+#include "engine/render/FramePacer.h"
+#include "engine/render/GlHeaders.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+
+namespace gf {
+namespace {
+
+constexpr int kDefaultWidth = 540;
+constexpr int kDefaultHeight = 960;
+constexpr int kMinSide = 64;
+constexpr int kMaxSide = 8192;
+// A frame longer than this (a stall, a debugger) advances the game by this
+// much only, so nothing jumps.
+constexpr double kMaxFrameSeconds = 0.1;
+// How long the paused loop sleeps between looks at the event queue.
+constexpr int kPausedWaitMs = 250;
+constexpr const char* kWidthKey = "WindowWidth";
+constexpr const char* kHeightKey = "WindowHeight";
+
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+int Fail(const std::string& line) {
+  std::fprintf(stderr, "greenfield: %s\n", line.c_str());
+  return 1;
+}
+
+// The remembered size is used only when it is sane; a damaged save never
+// opens a 0 × 0 or a huge window.
+WindowDef ChooseSize(const CommandLine& options, const PrefsStore& prefs) {
+  WindowDef def;
+  auto remembered = [&](const char* key, int fallback) {
+    const int v = prefs.GetInt(key, fallback);
+    return v >= kMinSide && v <= kMaxSide ? v : fallback;
+  };
+  def.width = options.widthGiven ? options.width : remembered(kWidthKey, kDefaultWidth);
+  def.height = options.heightGiven ? options.height : remembered(kHeightKey, kDefaultHeight);
+  def.fitToDisplay = !options.widthGiven && !options.heightGiven;
+  return def;
+}
+
+class WindowRun {
+ public:
+  WindowRun(Engine& engine, const CommandLine& options, PrefsStore& prefs, const WindowHooks& hooks)
+      : engine_(engine), options_(options), prefs_(prefs), hooks_(hooks), events_(engine.input()) {}
+
+  int Run(const ModelLibrary* models);
+
+ private:
+  void SetPaused(bool paused);
+  void RememberSize();
+  void DrawFrame();
+  bool Finished() const;
+
+  Engine& engine_;
+  const CommandLine& options_;
+  PrefsStore& prefs_;
+  const WindowHooks& hooks_;
+  DeviceEvents events_;
+  std::unique_ptr<Window> window_;
+  Renderer renderer_;
+  RenderTarget shotTarget_;
+  FramePacer pacer_;
+  Vec2 drawable_{0, 0};
+  bool paused_ = false;
+  bool quit_ = false;
+};
+
+void WindowRun::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (paused) {
+    // Going to the background may be the last thing the app does.
+    prefs_.Commit();
+    engine_.input().Reset();
+    events_.ReleasePointer();
+  } else {
+    pacer_.Restart();
+  }
+  if (hooks_.onPause) hooks_.onPause(paused);
+}
+
+void WindowRun::RememberSize() {
+  if (window_->minimized()) return;
+  const Vec2 size = window_->windowSize();
+  const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+  if (w < kMinSide || h < kMinSide || w > kMaxSide || h > kMaxSide) return;
+  prefs_.SetInt(kWidthKey, w);
+  prefs_.SetInt(kHeightKey, h);
+}
+
+bool WindowRun::Finished() const {
+  if (quit_ || engine_.quitRequested()) return true;
+  return options_.seconds && Time::time() + 1e-9 >= *options_.seconds;
+}
+
+void WindowRun::DrawFrame() {
+  const int w = static_cast<int>(drawable_.x), h = static_cast<int>(drawable_.y);
+  if (options_.screenshot) {
+    // The frame is kept in a framebuffer of our own so it can be read back
+    // after it is shown, then copied to the window.
+    if (shotTarget_.width() != w || shotTarget_.height() != h) shotTarget_.Create(w, h);
+    shotTarget_.Bind();
+    renderer_.Render(engine_.world(), &engine_.ui(), w, h, Time::deltaTime());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, shotTarget_.framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    renderer_.Render(engine_.world(), &engine_.ui(), w, h, Time::deltaTime());
+  }
+}
+
+int WindowRun::Run(const ModelLibrary* models) {
+  const double started = Now();
+  std::string error;
+  Window::Failure failure = Window::Failure::None;
+  window_ = Window::Create(ChooseSize(options_, prefs_), error, failure);
+  if (!window_) {
+    if (failure == Window::Failure::NoDisplay)
+      return Fail("no display available; run with --headless (optionally with --screenshot FILE)");
+    return Fail(error);
+  }
+  const double windowReady = Now();
+  if (!renderer_.Init(models, error)) return Fail(error);
+  renderer_.ConnectUi(engine_.ui());
+  const double rendererReady = Now();
+  Log::Info("window: " + window_->renderer() + ", swap " +
+            (window_->swapMode() == Window::SwapMode::Adaptive ? "adaptive vsync"
+             : window_->swapMode() == Window::SwapMode::VSync  ? "vsync"
+                                                               : "timer-paced"));
+
+  engine_.phases().render = [this] { DrawFrame(); };
+  double last = -1;
+  bool first = true;
+  while (!Finished()) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (events_.Handle(e)) {
+        case DeviceEvents::Signal::Quit: quit_ = true; break;
+        case DeviceEvents::Signal::Pause: SetPaused(true); break;
+        case DeviceEvents::Signal::Resume: SetPaused(false); break;
+        case DeviceEvents::Signal::Resized: RememberSize(); break;
+        case DeviceEvents::Signal::Escape:
+          if (hooks_.onEscape) hooks_.onEscape();
+          break;
+        case DeviceEvents::Signal::None: break;
+      }
+    }
+    if (quit_) break;
+    drawable_ = window_->drawableSize();
+    // Paused or minimised: no frames, and the loop sleeps in the event wait.
+    if (paused_ || window_->minimized() || drawable_.x < 1 || drawable_.y < 1) {
+      (void)SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
+      last = -1;
+      continue;
+    }
+    events_.SetViewport(window_->windowSize(), drawable_);
+    engine_.input().SetScreenSize(drawable_);
+
+    const double now = Now();
+    const int fps = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : 60;
+    const double dt = last < 0 ? 1.0 / fps : std::clamp(now - last, 0.0, kMaxFrameSeconds);
+    last = now;
+    engine_.Frame(dt);
+    window_->Swap();
+    if (first) {
+      first = false;
+      Log::Info("window: first frame " + std::to_string(static_cast<int>((Now() - started) * 1000)) +
+                " ms after start (window " + std::to_string(static_cast<int>((windowReady - started) * 1000)) +
+                " ms, renderer " + std::to_string(static_cast<int>((rendererReady - windowReady) * 1000)) + " ms)");
+    }
+    if (hooks_.afterFrame) hooks_.afterFrame();
+    pacer_.SetTargetFrameRate(fps);
+    pacer_.Pace();
+  }
+  // Closing the window is often the last chance to save.
+  RememberSize();
+  prefs_.Commit();
+  engine_.phases().render = nullptr;
+
+  if (options_.screenshot) {
+    if (shotTarget_.width() == 0) {
+      // No frame was drawn (closed while minimised): draw one now.
+      drawable_ = glm::max(window_->drawableSize(), Vec2(1));
+      engine_.ui().Layout();
+      DrawFrame();
+    }
+    Bitmap pixels;
+    shotTarget_.Read(pixels);
+    if (!pixels.WritePng(*options_.screenshot, error)) return Fail(error);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunWindowed(Engine& engine, const CommandLine& options, PrefsStore& prefs, const ModelLibrary* models,
+                const WindowHooks& hooks) {
+  WindowRun run(engine, options, prefs, hooks);
+  return run.Run(models);
+}
+
+}  // namespace gf
