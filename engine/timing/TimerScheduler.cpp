@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 
 namespace gf {
@@ -59,6 +60,12 @@ void TimerScheduler::Push(uint32_t slot, double time) {
   std::push_heap(heap_.begin(), heap_.end(), [](const Due& a, const Due& b) { return Later(a, b); });
 }
 
+double TimerScheduler::Start() const {
+  // A timer made during a frame counts from that frame's time, not from the
+  // last timer phase (a frame earlier).
+  return std::max(now_, Time::time());
+}
+
 Subscription TimerScheduler::Make(uint32_t slot) {
   return Subscription(epoch_, slot, entries_[slot].generation);
 }
@@ -87,7 +94,7 @@ void TimerScheduler::Cancel(uint32_t slot, uint32_t generation) {
 Subscription TimerScheduler::After(SceneObject* owner, double seconds,
                                    std::function<void()> action) {
   const uint32_t slot = Allocate(owner, Kind::Once, std::move(action));
-  Push(slot, now_ + std::max(0.0, seconds));
+  Push(slot, Start() + std::max(0.0, seconds));
   return Make(slot);
 }
 
@@ -95,7 +102,7 @@ Subscription TimerScheduler::Every(SceneObject* owner, double period, double fir
                                    std::function<void()> action) {
   const uint32_t slot = Allocate(owner, Kind::Repeat, std::move(action));
   entries_[slot].period = std::max(period, 0.001);
-  Push(slot, now_ + std::max(0.0, firstDelay));
+  Push(slot, Start() + std::max(0.0, firstDelay));
   return Make(slot);
 }
 
@@ -115,7 +122,7 @@ Subscription TimerScheduler::Sequence(SceneObject* owner, std::vector<Step> step
     Free(slot);
     return s;
   }
-  Push(slot, now_ + std::max(0.0, e.steps[0].delay));
+  Push(slot, Start() + std::max(0.0, e.steps[0].delay));
   return Make(slot);
 }
 

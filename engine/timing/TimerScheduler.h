@@ -80,6 +80,7 @@ class TimerScheduler {
   bool IsLive(uint32_t slot, uint32_t generation) const;
   void Cancel(uint32_t slot, uint32_t generation);
   Subscription Make(uint32_t slot);
+  double Start() const;
 
   static inline TimerScheduler* current_ = nullptr;
   static inline uint64_t nextEpoch_ = 1;

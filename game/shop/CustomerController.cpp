@@ -44,6 +44,7 @@ void CustomerController::Awake() {
 
 void CustomerController::OnEnable() {
   statusCustomer = StatusCustomer::None;
+  leaveWithoutReplacement_ = false;
   isPay = false;
   totalProduct = 0;
 }
@@ -90,6 +91,7 @@ void CustomerController::AddOder(const Oder& line) {
     // customer lets its place go and walks home.
     if (line.stall) line.stall->RemoveCustomer(this);
     if (uiProduct) uiProduct->gameObject().SetActive(false);
+    leaveWithoutReplacement_ = true;
     ChangeStatusCustomer(StatusCustomer::GoHome);
     return;
   }
@@ -149,7 +151,7 @@ void CustomerController::ChangeStatusCustomer(StatusCustomer status) {
     case StatusCustomer::Pay: SetAnimation("idle"); break;
     case StatusCustomer::GoHome: {
       if (CustomerManager* manager = CustomerManager::instance) {
-        manager->RemoveCustomer(this);
+        manager->RemoveCustomer(this, !leaveWithoutReplacement_);
         if (!manager->posSpawn.empty())
           ChangeTargetMove(manager->posSpawn[static_cast<size_t>(
               Random::Range(0, static_cast<int>(manager->posSpawn.size())))]);

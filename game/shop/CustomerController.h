@@ -89,6 +89,9 @@ class CustomerController : public Component {
   void ShowMood(int first, int second);
 
   TweenHandle turn_;
+  // Leaving because there is nowhere to pay: no replacement is sent in, or
+  // the next one would leave the same way at once.
+  bool leaveWithoutReplacement_ = false;
 };
 
 }  // namespace gf

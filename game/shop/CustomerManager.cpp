@@ -72,10 +72,10 @@ void CustomerManager::DistributionCustomer() {
   SetOderForCustomer(customer);
 }
 
-void CustomerManager::RemoveCustomer(CustomerController* customer) {
+void CustomerManager::RemoveCustomer(CustomerController* customer, bool replace) {
   auto it = std::find(ListCustomerShopping.begin(), ListCustomerShopping.end(), customer);
   if (it != ListCustomerShopping.end()) ListCustomerShopping.erase(it);
-  if (static_cast<int>(ListCustomerShopping.size()) < MaxCustomer) DistributionCustomer();
+  if (replace && static_cast<int>(ListCustomerShopping.size()) < MaxCustomer) DistributionCustomer();
 }
 
 // A new customer with no free place to go: out of the shop and back into the

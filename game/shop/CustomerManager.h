@@ -46,7 +46,9 @@ class CustomerManager : public Component {
   void OnAdsCustomer();
   void LogicSpawnCustomer();
   void DistributionCustomer();
-  void RemoveCustomer(CustomerController* customer);
+  // A customer leaves the shop; a replacement comes at once while the shop
+  // is below its limit, unless `replace` is false.
+  void RemoveCustomer(CustomerController* customer, bool replace = true);
   // A first line when oderNextReady is empty, else a further line.
   void SetOderForCustomer(CustomerController* customer, std::function<void()> oderNextReady = {});
   int CaculatorMaxCustomer() const;

@@ -130,12 +130,22 @@ void StallController::Reflect(Reflector& r) {
   ReflectField(r, "customerWait", editorSlots_);
   GF_FIELD(r, timeDelay);
   GF_FIELD(r, carpet);
+  MakeRecords();
+}
+
+void StallController::MakeRecords() {
   slots_.clear();
   customerWait.clear();
   for (size_t i = 0; i < editorSlots_.size(); ++i) {
     slots_.push_back(std::make_unique<CustomerBuyProduct>());
     customerWait.push_back(slots_.back().get());
   }
+}
+
+void StallController::SetWaitingPlaces(const std::vector<Transform*>& positions) {
+  editorSlots_.assign(positions.size(), {});
+  for (size_t i = 0; i < positions.size(); ++i) editorSlots_[i].posWait = positions[i];
+  MakeRecords();
 }
 
 void StallController::Validate(std::vector<FieldProblem>& problems) const {

@@ -64,6 +64,9 @@ class StallController : public BaseFarm {
   // and `isMove` is true; otherwise `isMove` is false and nothing else changes.
   void DistributionProductForCustomer(const std::function<void()>& complete, Transform*& posRemove, bool& isMove);
   void RemoveCustomer(CustomerController* customer);
+  // The waiting places as scene data gives them (one position each), for
+  // stalls built in code; call before the stall wakes.
+  void SetWaitingPlaces(const std::vector<Transform*>& positions);
 
   void Reflect(Reflector& r) override;
   void Validate(std::vector<FieldProblem>& problems) const override;
@@ -77,6 +80,7 @@ class StallController : public BaseFarm {
 
  private:
   void Refresh();
+  void MakeRecords();
   void AddOne();
   void RemoveOne();
 

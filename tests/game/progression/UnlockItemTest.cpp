@@ -1,0 +1,133 @@
+#include "game/progression/UnlockItem.h"
+
+#include <gtest/gtest.h>
+
+#include <any>
+
+#include "engine/physics/Collider.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/GameStats.h"
+#include "game/core/MessageUnlockByAds.h"
+#include "game/core/PlayerPrefSave.h"
+#include "tests/game/support/FarmFixture.h"
+
+namespace gf {
+namespace {
+
+class OfferListener : public Component {
+  GF_COMPONENT(OfferListener)
+
+ public:
+  int offers = 0;
+  std::function<void()> action;
+  void On(const std::any& payload) {
+    ++offers;
+    action = std::any_cast<MessageUnlockByAds>(payload).action;
+  }
+};
+
+// A pad in front of a hidden facility, and the player standing on it.
+class ZoneFixture : public FarmFixture {
+ public:
+  ZoneFixture(float price, double balance) {
+    PlayerPrefSave::SetMoney(balance);
+    BuildZone(price);
+    listener = &Create("Listener")->AddComponent<OfferListener>();
+    Observer::EventDispatcher::Instance()->RegisterListener(
+        EventID::OnRewardUnlockByAds, Observer::EventCallback::Of(listener, &OfferListener::On));
+    Frame();
+  }
+  void BuildZone(float price) {
+    facility = Create("Facility");
+    facility->SetActive(false);
+    SceneObject* o = Create("ZoneTest");
+    o->SetActive(false);
+    o->transform().SetPosition({0, 0, 0});
+    auto& c = o->AddComponent<Collider>();
+    c.isTrigger = true;
+    c.size = {2, 2, 2};
+    zone = &o->AddComponent<UnlockItem>();
+    zone->price = price;
+    zone->objUnlock = facility;
+    zone->objLock = Create("Pad", o);
+    o->SetActive(true);
+  }
+  // Stands on the pad; returns the tick (counted from entry) that unlocked it, or 0.
+  int TicksToUnlock(int most) {
+    PutPlayer({0, 0, 0});
+    Frames(2);  // the physics step that enters
+    for (int tick = 1; tick <= most; ++tick) {
+      Advance(0.1);
+      if (zone->unlocked()) return tick;
+    }
+    return 0;
+  }
+  SceneObject* facility = nullptr;
+  UnlockItem* zone = nullptr;
+  OfferListener* listener = nullptr;
+};
+
+TEST(UnlockItemTest, PaymentStepsFollowThePriceOrBalanceBands) {
+  struct Case {
+    float price;
+    double balance;
+    int tick;  // the tick that unlocks
+  };
+  const Case cases[] = {{1000, 100000, 46}, {15, 100, 11}, {10, 10, 10}};
+  for (const Case& c : cases) {
+    ZoneFixture f(c.price, c.balance);
+    EXPECT_EQ(f.TicksToUnlock(60), c.tick) << "price " << c.price << " balance " << c.balance;
+    EXPECT_TRUE(f.facility->activeSelf());
+    EXPECT_FALSE(f.zone->objLock->activeSelf());
+    EXPECT_NEAR(PlayerPrefSave::Money(), c.balance - c.price, 10.0) << "the last step may overshoot";
+  }
+}
+
+TEST(UnlockItemTest, RunningOutOfMoneyOffersTheVideoAndStopsPaying) {
+  ZoneFixture f(20, 7);
+  EXPECT_EQ(f.TicksToUnlock(12), 0);
+  EXPECT_FLOAT_EQ(f.zone->price, 13);
+  EXPECT_EQ(PlayerPrefSave::Money(), 0);
+  EXPECT_EQ(f.listener->offers, 1) << "offered once, then the timer stops";
+  ASSERT_TRUE(f.listener->action);
+  f.listener->action();  // the video was watched
+  EXPECT_TRUE(f.zone->unlocked());
+  EXPECT_FLOAT_EQ(PlayerPrefSave::GetPrice("ZoneTest", 0), 13) << "the remaining price stays as saved";
+}
+
+TEST(UnlockItemTest, TheRemainingPriceSurvivesLeavingAndARestart) {
+  ZoneFixture f(300, 1000);
+  f.PutPlayer({0, 0, 0});
+  f.Frames(2);
+  f.Advance(0.5);
+  f.PutPlayer({0, 0, 30});
+  f.Frames(3);
+  const float left = f.zone->price;
+  EXPECT_LT(left, 300);
+  EXPECT_GT(left, 0);
+  f.Advance(1.0);
+  EXPECT_FLOAT_EQ(f.zone->price, left) << "nothing is paid once the player left";
+
+  f.world().Destroy(&f.zone->gameObject());
+  f.world().Destroy(f.facility);
+  f.Frame();
+  f.BuildZone(300);  // the zone again over the same save
+  f.Frame();
+  EXPECT_FLOAT_EQ(f.zone->price, left);
+}
+
+TEST(UnlockItemTest, AnUnlockedZoneIgnoresThePlayerAndCounts) {
+  ZoneFixture f(5, 100);
+  ASSERT_GT(f.TicksToUnlock(10), 0);
+  EXPECT_EQ(PlayerPrefSave::TotalItemUnlocked(), 1);
+  EXPECT_EQ(GameStats::unlocked, (std::vector<std::string>{"ZoneTest"}));
+  const double money = PlayerPrefSave::Money();
+  f.PutPlayer({0, 0, 30});
+  f.Frames(3);
+  f.PutPlayer({0, 0, 0});
+  f.Advance(1.0);
+  EXPECT_EQ(PlayerPrefSave::Money(), money);
+}
+
+}  // namespace
+}  // namespace gf

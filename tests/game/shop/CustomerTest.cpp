@@ -1,0 +1,210 @@
+#include "game/shop/CustomerController.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameStats.h"
+#include "tests/game/support/ShopFixture.h"
+
+namespace gf {
+namespace {
+
+// One stocked stall of product B (price 1.5) and one of C (price 4), a
+// cashier, and a customer standing at the B stall's first place.
+class VisitFixture : public ShopFixture {
+ public:
+  VisitFixture() {
+    stallB = &MakeStall("StallB", {0, 0, 0}, 1, 8);
+    stallC = &MakeStall("StallC", {10, 0, 0}, 2, 8);
+    cashier = &MakeCashier("Cashier", {20, 0, 0});
+    Frame();
+    Stock(*stallB, 1, 6);
+    Stock(*stallC, 2, 6);
+    customer = &MakeCustomer("Shopper", stallB->customerWait[0]->posWait->position());
+    Frame();
+  }
+  void Stock(StallController& stall, int id, int count) {
+    CarrierController& worker = MakeCarrier("Stocker", {50, 0, 50}, count);
+    Give(worker, id, count);
+    stall.AddCarrier(&worker);
+    Advance(0.25 * count + 0.3);
+    stall.RemoveCarrier(&worker);
+  }
+  Oder LineAt(StallController& stall, int place, int need) {
+    Oder line;
+    CustomerBuyProduct* slot = stall.customerWait[static_cast<size_t>(place)];
+    slot->customer = customer;
+    line.id = slot->idProduct;
+    line.countNeed = need;
+    line.posWait = slot->posWait;
+    line.dataWait = slot;
+    line.stall = &stall;
+    return line;
+  }
+
+  StallController* stallB = nullptr;
+  StallController* stallC = nullptr;
+  CashierController* cashier = nullptr;
+  CustomerController* customer = nullptr;
+};
+
+TEST(CustomerTest, TakesOneUnitASecondAndFinishesTheLineASecondAfterTheLast) {
+  VisitFixture f;
+  const int before = f.stallB->currentProduct;
+  f.customer->AddOder(f.LineAt(*f.stallB, 0, 3));
+  EXPECT_EQ(f.customer->statusCustomer, StatusCustomer::GoShopping);
+  f.Frame();  // within 2 units: waiting at the place from this frame
+  ASSERT_EQ(f.customer->statusCustomer, StatusCustomer::WaitOder);
+  const double start = Time::time();
+  std::vector<double> taken;
+  int last = before;
+  while (Time::time() - start < 4.5 && f.customer->statusCustomer == StatusCustomer::WaitOder) {
+    f.Frame();
+    if (f.stallB->currentProduct != last) {
+      taken.push_back(Time::time() - start);
+      last = f.stallB->currentProduct;
+    }
+  }
+  ASSERT_EQ(taken.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(taken[static_cast<size_t>(i)], i + 1.0, 0.05);
+  EXPECT_NEAR(Time::time() - start, 4.0, 0.05) << "the line ends one tick after its last unit";
+  EXPECT_EQ(f.stallB->customerWait[0]->customer, nullptr) << "its place is free again";
+}
+
+TEST(CustomerTest, BubbleCountsUpAsSoonAsAUnitLeavesTheStall) {
+  VisitFixture f;
+  SceneObject* entry = f.Create("Line0");
+  f.Create("Icon", entry)->AddComponent<Image>();
+  Text& count = f.Create("Count", entry)->AddComponent<Text>();
+  f.customer->listItemUI = {entry};
+  f.customer->AddOder(f.LineAt(*f.stallB, 0, 3));
+  EXPECT_EQ(count.text, "0/3");
+  f.Advance(1.02);
+  EXPECT_EQ(count.text, "1/3");
+}
+
+TEST(CustomerTest, PaysTheCataloguePricesOfWhatItTookOnce) {
+  VisitFixture f;
+  f.customer->AddOder(f.LineAt(*f.stallB, 0, 2));
+  f.customer->oders[0].countCurrent = 2;
+  f.customer->oders.push_back(f.LineAt(*f.stallC, 0, 1));
+  f.customer->oders[1].countCurrent = 1;
+  f.customer->cashier = f.cashier;
+  f.customer->PayMoney();
+  f.customer->PayMoney();
+  EXPECT_FLOAT_EQ(f.customer->money, 7.0f);  // 2 × 1.5 + 1 × 4
+  EXPECT_FLOAT_EQ(f.cashier->TotalMoney, 7.0f);
+  EXPECT_EQ(GameStats::customersPaid, 1);
+}
+
+TEST(CustomerTest, GivesUpAfterItsPatienceAndFreesThePlace) {
+  VisitFixture f;
+  Oder line = f.LineAt(*f.stallB, 1, 1);
+  f.customer->AddOder(line);
+  f.stallB->currentProduct = 0;  // nothing left to take
+  f.Frame();
+  ASSERT_EQ(f.customer->statusCustomer, StatusCustomer::WaitOder);
+  f.Advance(119.0);
+  EXPECT_EQ(f.customer->statusCustomer, StatusCustomer::WaitOder);
+  EXPECT_EQ(f.stallB->customerWait[1]->customer, f.customer);
+  f.Advance(1.5);
+  EXPECT_EQ(f.customer->statusCustomer, StatusCustomer::GoHome);
+  EXPECT_EQ(f.stallB->customerWait[1]->customer, nullptr);
+  EXPECT_EQ(GameStats::customersGaveUp, 1);
+}
+
+TEST(CustomerTest, WithoutACashierACustomerLeavesInsteadOfShopping) {
+  ShopFixture shop;
+  StallController& stall = shop.MakeStall("Stall", {0, 0, 0}, 0, 4);
+  shop.Frame();
+  CustomerController& c = shop.MakeCustomer("Shopper", {0, 0, 2});
+  CustomerManager& manager = shop.MakeManager({{0, 0, 20}});
+  shop.Frame();
+  manager.SetOderForCustomer(&c);
+  EXPECT_EQ(c.statusCustomer, StatusCustomer::GoHome);
+  for (const CustomerBuyProduct* place : stall.customerWait) EXPECT_EQ(place->customer, nullptr);
+}
+
+TEST(CustomerManagerTest, FirstLinesNeverTakeTheLastFreePlaceUnlessItIsTheOnlyOne) {
+  ShopFixture shop;
+  shop.MakeStall("Stall", {0, 0, 0}, 0, 4, 3);
+  shop.MakeCashier("Cashier", {20, 0, 0});
+  CustomerManager& manager = shop.MakeManager({{0, 0, 20}});
+  shop.Frame();
+  auto& places = shop.manager().ListPosCustomerWaitProduct;
+  std::map<CustomerBuyProduct*, int> chosen;
+  std::map<int, int> quantities;
+  Random::InitState(42);
+  for (int i = 0; i < 600; ++i) {
+    CustomerController& c = shop.MakeCustomer("c", {0, 0, 20});
+    manager.SetOderForCustomer(&c);
+    ASSERT_EQ(c.oders.size(), 1u);
+    ++chosen[c.oders[0].dataWait];
+    ++quantities[c.oders[0].countNeed];
+    c.oders[0].dataWait->customer = nullptr;
+    shop.world().Destroy(&c.gameObject());
+  }
+  EXPECT_EQ(chosen.count(places[2]), 0u) << "the draw stops one short of the last place";
+  EXPECT_GT(chosen[places[0]], 200);
+  EXPECT_GT(chosen[places[1]], 200);
+  // 48 % one unit, 24 % two, 16 % three, 12 % four.
+  EXPECT_NEAR(quantities[1] / 600.0, 0.48, 0.06);
+  EXPECT_NEAR(quantities[2] / 600.0, 0.24, 0.05);
+  EXPECT_NEAR(quantities[3] / 600.0, 0.16, 0.05);
+  EXPECT_NEAR(quantities[4] / 600.0, 0.12, 0.05);
+  EXPECT_EQ(quantities.size(), 4u);
+
+  places[0]->customer = places[1]->customer = reinterpret_cast<CustomerController*>(&manager);
+  CustomerController& last = shop.MakeCustomer("last", {0, 0, 20});
+  manager.SetOderForCustomer(&last);
+  EXPECT_EQ(last.oders.at(0).dataWait, places[2]) << "a single free place is taken";
+}
+
+TEST(CustomerManagerTest, TheLimitGrowsWithStallsAndTheBoostAndTheBoostIsIdempotent) {
+  ShopFixture shop;
+  CustomerManager& manager = shop.MakeManager({{0, 0, 20}});
+  shop.MakeStall("Crop", {0, 0, 0}, 0, 4);
+  shop.Frame();
+  EXPECT_EQ(manager.CaculatorMaxCustomer(), 3);
+  shop.MakeStall("Machine", {8, 0, 0}, 2, 4, 3, TypeStall::StallMachine);
+  shop.Frame();
+  EXPECT_EQ(manager.CaculatorMaxCustomer(), 4);
+  manager.OnAdsCustomer();
+  manager.OnAdsCustomer();
+  EXPECT_EQ(manager.CaculatorMaxCustomer(), 14);
+}
+
+TEST(CustomerManagerTest, SpawnsUpToTheLimitAtTheScheduledPace) {
+  ShopFixture shop;
+  shop.MakeStall("Crop", {0, 0, 0}, 0, 8, 6);
+  shop.MakeCashier("Cashier", {20, 0, 0});
+  shop.Frame();
+  CustomerManager& manager = shop.MakeManager({{0, 0, 30}});
+  shop.Advance(2.9);
+  EXPECT_EQ(GameStats::customersSpawned, 0) << "the loop starts 2 s in, then waits 1 to 2 s";
+  shop.Advance(1.2);
+  EXPECT_EQ(GameStats::customersSpawned, 1);
+  shop.Advance(10);
+  EXPECT_EQ(manager.ListCustomerShopping.size(), 3u) << "one crop stall admits three";
+  EXPECT_EQ(GameStats::customersSpawned, 3);
+}
+
+TEST(CustomerManagerTest, ACustomerWithNowhereToGoIsDroppedWithoutAReplacement) {
+  ShopFixture shop;
+  StallController& stall = shop.MakeStall("Crop", {0, 0, 0}, 0, 4, 1);
+  shop.MakeCashier("Cashier", {20, 0, 0});
+  CustomerManager& manager = shop.MakeManager({{0, 0, 30}});
+  shop.Frame();
+  stall.customerWait[0]->customer = reinterpret_cast<CustomerController*>(&manager);
+  manager.DistributionCustomer();
+  EXPECT_TRUE(manager.ListCustomerShopping.empty());
+  EXPECT_EQ(GameStats::customersSpawned, 1) << "exactly one try, no retry loop";
+}
+
+}  // namespace
+}  // namespace gf
