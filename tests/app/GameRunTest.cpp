@@ -1,0 +1,135 @@
+// Runs the real program, headless, as a player or CI would.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace gf {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameRun {
+  int exitCode = -1;
+  std::string output;  // stdout and stderr
+};
+
+GameRun RunGame(const std::string& args) {
+  const std::string command = std::string(GF_GAME_BINARY) + " " + args + " 2>&1";
+  GameRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+  const int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+class GameRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("gf-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  nlohmann::json Report(const std::string& name) const {
+    std::ifstream in(Path(name));
+    return nlohmann::json::parse(in);
+  }
+  fs::path dir_;
+};
+
+TEST_F(GameRunTest, StartUpGoesThroughTheLoadingScreenToTheFirstMap) {
+  const GameRun run = RunGame("--headless --fresh --save-dir " + Path("save") + " --seconds 5 --report " + Path("r.json"));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const auto report = Report("r.json");
+  EXPECT_EQ(report["scene"], 1);
+  EXPECT_EQ(report["state"], "Map1");
+  EXPECT_EQ(report["money"], 100);
+  EXPECT_EQ(report["frames"], 300);
+  EXPECT_DOUBLE_EQ(report["game_seconds"].get<double>(), 5.0);
+}
+
+TEST_F(GameRunTest, TenMinutesOfAutoplaySellGoodsAndUnlockZones) {
+  const GameRun run = RunGame("--headless --fresh --autoplay --save-dir " + Path("save") + " --seconds 600 --report " +
+                          Path("r.json"));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const auto report = Report("r.json");
+  EXPECT_GT(report["units_harvested"].get<int>(), 20);
+  EXPECT_GT(report["units_sold"].get<int>(), 20);
+  EXPECT_GT(report["customers_paid"].get<int>(), 5);
+  EXPECT_GT(report["money_collected"].get<double>(), 50);
+  EXPECT_GE(report["unlocked"].size(), 2u) << report.dump(2);
+}
+
+TEST_F(GameRunTest, ARecordedRunReplaysToTheSameReport) {
+  const GameRun recorded = RunGame("--headless --fresh --autoplay --seed 7 --save-dir " + Path("a") +
+                               " --seconds 90 --record " + Path("input.txt") + " --report " + Path("a.json"));
+  ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+  const GameRun replayed = RunGame("--headless --fresh --save-dir " + Path("b") + " --replay " + Path("input.txt") +
+                               " --report " + Path("b.json"));
+  ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
+  auto a = Report("a.json"), b = Report("b.json");
+  for (auto* r : {&a, &b}) {
+    r->erase("wall_seconds");
+    r->erase("sim_speed");
+  }
+  EXPECT_EQ(a, b);
+  EXPECT_GT(a["units_harvested"].get<int>(), 0) << "the recording did something";
+}
+
+TEST_F(GameRunTest, BadInputGetsOneClearLineAndANonZeroExit) {
+  struct Case {
+    std::string args;
+    int exitCode;
+    std::string says;
+  };
+  {
+    std::ofstream(Path("bad.txt")) << "greenfield-input 1\nseed 1\nf 1 0.016\np 10 nonsense\n";
+    std::ofstream(Path("file")) << "not a folder";
+  }
+  const Case cases[] = {
+      {"--bogus", 2, "unknown option '--bogus'"},
+      {"--seconds -3", 2, "--seconds: '-3' is not a non-negative number"},
+      {"--headless --save-dir " + Path("file") + "/inside --seconds 1", 1, "greenfield:"},
+      {"--headless --fresh --save-dir " + Path("s") + " --replay " + Path("bad.txt"), 1, "bad.txt:4: expected \"p X Y\""},
+  };
+  for (const Case& c : cases) {
+    const GameRun run = RunGame(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.args << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args << "\n" << run.output;
+  }
+}
+
+TEST_F(GameRunTest, ADamagedSaveIsMovedAsideAndTheGameStartsFresh) {
+  fs::create_directories(Path("save"));
+  std::ofstream(Path("save/prefs.sqlite")) << "this is not a database";
+  const GameRun run = RunGame("--headless --save-dir " + Path("save") + " --seconds 4 --report " + Path("r.json"));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Report("r.json")["money"], 100);
+  bool movedAside = false;
+  for (const auto& entry : fs::directory_iterator(Path("save")))
+    movedAside |= entry.path().filename().string().rfind("prefs.sqlite.corrupt-", 0) == 0;
+  EXPECT_TRUE(movedAside);
+}
+
+TEST_F(GameRunTest, ProgressSurvivesARestart) {
+  const std::string save = Path("save");
+  ASSERT_EQ(RunGame("--headless --fresh --autoplay --save-dir " + save + " --seconds 240 --report " + Path("a.json")).exitCode, 0);
+  const auto first = Report("a.json");
+  ASSERT_EQ(RunGame("--headless --save-dir " + save + " --seconds 4 --report " + Path("b.json")).exitCode, 0);
+  const auto second = Report("b.json");
+  EXPECT_DOUBLE_EQ(second["money"].get<double>(), first["money"].get<double>());
+}
+
+}  // namespace
+}  // namespace gf
