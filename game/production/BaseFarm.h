@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <variant>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/timing/Subscription.h"
@@ -26,17 +28,34 @@ class BaseFarm : public Component {
                           std::function<void()> _startCountdown = {},
                           std::function<void()> _actionReduce = {});
 
-  void SaveFollowPosition(const std::string& key, const SavedValue& value);
-  int GetValueIntFollowPosition(const std::string& key, int defaultValue) const;
-  float GetValueFloatFollowPosition(const std::string& key, float defaultValue) const;
-  std::string GetValueStringFollowPosition(const std::string& key, const std::string& defaultValue) const;
-  // key + x + z of this facility's world position.
-  std::string PositionKey(const std::string& key) const;
+  void SaveFollowPosition(std::string_view key, const SavedValue& value);
+  int GetValueIntFollowPosition(std::string_view key, int defaultValue) const;
+  float GetValueFloatFollowPosition(std::string_view key, float defaultValue) const;
+  std::string GetValueStringFollowPosition(std::string_view key, const std::string& defaultValue) const;
+  // Logs that a saved count did not fit this facility's layout and was
+  // brought within 0..most.
+  void WarnClamped(std::string_view what, int saved, int most) const;
+  // key + x + z of this facility's world position. Kept per key and rebuilt
+  // only when the facility moves, so saving on every change costs no
+  // allocation.
+  const std::string& PositionKey(std::string_view key) const;
 
   // Seconds left of the running countdown; 0 once it finished. Subclasses may
   // overwrite it to shorten a running countdown.
   float time = 0;
   Subscription CountDownTime;
+
+ private:
+  struct CachedKey {
+    std::string base;
+    std::string full;
+    float x, z;
+  };
+  mutable std::vector<CachedKey> keys_;
+  // The running countdown's actions; the timer itself only holds `this`.
+  std::function<void()> countdownComplete_;
+  std::function<void()> countdownReduce_;
+  uint32_t countdownId_ = 0;
 };
 
 }  // namespace gf

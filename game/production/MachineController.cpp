@@ -24,7 +24,12 @@
 namespace gf {
 namespace {
 
-std::string MaterialKey(size_t i) { return "MaterialCurrentMachine" + std::to_string(i); }
+// Keys of the first materials, built once: saving a count costs no allocation.
+const std::string& MaterialKey(size_t i) {
+  static std::vector<std::string> keys;
+  while (keys.size() <= i) keys.push_back("MaterialCurrentMachine" + std::to_string(keys.size()));
+  return keys[i];
+}
 
 }  // namespace
 
@@ -49,8 +54,7 @@ void MachineController::Start() {
     const int most = m.Item.empty() ? std::max(Capacity(), 0) : static_cast<int>(m.Item.size());
     m.totalCurrent = std::clamp(saved, 0, most);
     if (m.totalCurrent != saved)
-      Log::Warning("#" + gameObject().Path() + ": saved material count " + std::to_string(saved) +
-                   " brought within 0.." + std::to_string(most));
+      WarnClamped("material count", saved, most);
     m.percentOfWork = Capacity() > 0 ? static_cast<float>(m.totalCurrent) / static_cast<float>(Capacity()) : 0;
   }
   RefreshTable();

@@ -27,8 +27,7 @@ void StorageField::Start() {
   // brought within this one.
   totalCurrent = std::clamp(saved, 0, capacity);
   if (totalCurrent != saved)
-    Log::Warning("#" + gameObject().Path() + ": saved pile count " + std::to_string(saved) + " brought within 0.." +
-                 std::to_string(capacity));
+    WarnClamped("pile count", saved, capacity);
   Refresh();
 }
 

@@ -32,8 +32,7 @@ void StallController::Start() {
   // Display models are indexed by the count: keep it within this layout.
   currentProduct = std::clamp(saved, 0, Capacity());
   if (currentProduct != saved)
-    Log::Warning("#" + gameObject().Path() + ": saved stall count " + std::to_string(saved) + " brought within 0.." +
-                 std::to_string(Capacity()));
+    WarnClamped("stall count", saved, Capacity());
   if (GameManager::instance) GameManager::instance->AddProductUnlocked(this);
   Refresh();
   if (carpet) originScaleCarpet = carpet->localScale();
