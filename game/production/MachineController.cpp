@@ -15,6 +15,7 @@
 #include "game/core/GameStats.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/player/CarrierController.h"
+#include "game/player/CarrierZone.h"
 #include "game/production/StorageField.h"
 #include "game/ui/CameraOverview.h"
 #include "game/ui/EffectManager.h"
@@ -94,18 +95,9 @@ void MachineController::RefreshCounts() {
   }
 }
 
-void MachineController::AddCarrier(CarrierController* carrier) {
-  if (!carrier) return;
-  if (std::find(carriers.begin(), carriers.end(), carrier) == carriers.end()) carriers.push_back(carrier);
-  carrier->machine = this;
-}
+void MachineController::AddCarrier(CarrierController* carrier) { JoinZone(carriers, carrier, &CarrierController::machine, this); }
 
-void MachineController::RemoveCarrier(CarrierController* carrier) {
-  auto it = std::find(carriers.begin(), carriers.end(), carrier);
-  if (it == carriers.end()) return;
-  carriers.erase(it);
-  carrier->machine = nullptr;
-}
+void MachineController::RemoveCarrier(CarrierController* carrier) { LeaveZone(carriers, carrier, &CarrierController::machine); }
 
 bool MachineController::CanProduce() const {
   if (!storage || storage->CheckStorageFull()) return false;

@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "game/core/DebugLog.h"
 #include "game/player/CarrierController.h"
+#include "game/player/CarrierZone.h"
 #include "game/world/GameManager.h"
 
 namespace gf {
@@ -57,18 +58,9 @@ void StorageField::RemoveItemStorage() {
   Refresh();
 }
 
-void StorageField::AddCarrier(CarrierController* carrier) {
-  if (!carrier) return;
-  if (std::find(carriers.begin(), carriers.end(), carrier) == carriers.end()) carriers.push_back(carrier);
-  carrier->storage = this;
-}
+void StorageField::AddCarrier(CarrierController* carrier) { JoinZone(carriers, carrier, &CarrierController::storage, this); }
 
-void StorageField::RemoveCarrier(CarrierController* carrier) {
-  auto it = std::find(carriers.begin(), carriers.end(), carrier);
-  if (it == carriers.end()) return;
-  carriers.erase(it);
-  carrier->storage = nullptr;
-}
+void StorageField::RemoveCarrier(CarrierController* carrier) { LeaveZone(carriers, carrier, &CarrierController::storage); }
 
 void StorageField::Update() {
   if (carriers.empty()) return;
@@ -80,15 +72,9 @@ void StorageField::Update() {
     if (totalCurrent >= 1) carriers[i]->AddProduct(idProduct, [this] { RemoveItemStorage(); });
 }
 
-void StorageField::OnTriggerEnter(Collider& other) {
-  if (!other.CompareTag("MainPlayer")) return;
-  AddCarrier(other.gameObject().GetComponent<CarrierController>());
-}
+void StorageField::OnTriggerEnter(Collider& other) { AddCarrier(PlayerCarrier(other)); }
 
-void StorageField::OnTriggerExit(Collider& other) {
-  if (!other.CompareTag("MainPlayer")) return;
-  RemoveCarrier(other.gameObject().GetComponent<CarrierController>());
-}
+void StorageField::OnTriggerExit(Collider& other) { RemoveCarrier(PlayerCarrier(other)); }
 
 void StorageField::Reflect(Reflector& r) {
   GF_FIELD(r, idProduct);

@@ -10,6 +10,7 @@
 #include "engine/tween/Tween.h"
 #include "game/core/DebugLog.h"
 #include "game/player/CarrierController.h"
+#include "game/player/CarrierZone.h"
 #include "game/world/GameManager.h"
 
 namespace gf {
@@ -63,18 +64,9 @@ void StallController::RemoveOne() {
   Refresh();
 }
 
-void StallController::AddCarrier(CarrierController* carrier) {
-  if (!carrier) return;
-  if (std::find(carriers.begin(), carriers.end(), carrier) == carriers.end()) carriers.push_back(carrier);
-  carrier->stall = this;
-}
+void StallController::AddCarrier(CarrierController* carrier) { JoinZone(carriers, carrier, &CarrierController::stall, this); }
 
-void StallController::RemoveCarrier(CarrierController* carrier) {
-  auto it = std::find(carriers.begin(), carriers.end(), carrier);
-  if (it == carriers.end()) return;
-  carriers.erase(it);
-  carrier->stall = nullptr;
-}
+void StallController::RemoveCarrier(CarrierController* carrier) { LeaveZone(carriers, carrier, &CarrierController::stall); }
 
 void StallController::DistributionProductForCustomer(const std::function<void()>& complete, Transform*& posRemove,
                                                      bool& isMove) {
