@@ -1,0 +1,43 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Reflector.h"
+#include "engine/nav/NavLayout.h"
+
+namespace gf {
+
+class NavWorld;
+
+// Marks ground that agents may walk on: a rectangle of `size` (x by z, in the
+// object's local units, scaled by its world scale) centred on the object,
+// turned with its yaw, whose walkable top lies at the object's world y.
+// Enabling or disabling it rebuilds the navigation mesh at the next
+// navigation step; moving or resizing it, once it has kept still for a
+// quarter of a second.
+class NavSurface : public Component {
+  GF_COMPONENT(NavSurface)
+
+ public:
+  Vec3 size{10, 0, 10};  // y unused
+
+  ~NavSurface() override;
+
+  // The footprint in world units, from the current transform.
+  NavSurfaceFootprint Footprint() const;
+
+  void Reflect(Reflector& r) override;
+  void Validate(std::vector<FieldProblem>& problems) const override;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class NavWorld;
+  NavWorld* world_ = nullptr;  // the world it is registered with
+};
+
+}  // namespace gf
