@@ -2,6 +2,7 @@
 
 #include "app/AutoplayBot.h"
 #include "app/InputScript.h"
+#include "app/WindowRunner.h"
 
 #include <SDL2/SDL.h>
 
@@ -14,12 +15,19 @@
 #include "content/loader/ContentDatabase.h"
 #include "content/loader/ContentPaths.h"
 #include "engine/app/Engine.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioOutput.h"
+#include "engine/audio/ClipLibrary.h"
+#include "engine/audio/SoundBank.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/ModelLibrary.h"
+#include "engine/render/OffscreenRenderer.h"
 #include "game/core/GameStats.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/core/SCR_Pool.h"
+#include "game/ui/BaseUI.h"
 #include "game/world/GameStateManager.h"
 
 namespace gf {
@@ -65,7 +73,19 @@ bool GameApp::SetUpInput(std::string& error) {
   return true;
 }
 
-void GameApp::AfterFrame(double dt) {
+void GameApp::AfterFrame(double dt, bool& startSceneRequested) {
+  // --start-scene: once the start-up scene has run its first frame (the
+  // managers are up), skip its loading screen.
+  if (options_.startScene && !startSceneRequested) {
+    startSceneRequested = true;
+    switch (*options_.startScene) {
+      case SceneIndex::kMap1: GameStateManager::Map1(); break;
+      case SceneIndex::kMiniGame: GameStateManager::MiniGame(); break;
+      case SceneIndex::kMap2: GameStateManager::Map2(); break;
+      default: break;
+    }
+    engine_->world().LoadScene(*options_.startScene);
+  }
   if (!recorder_) return;
   const Input& input = engine_->input();
   std::vector<std::pair<Key, bool>> keys;
@@ -78,8 +98,13 @@ void GameApp::AfterFrame(double dt) {
 }
 
 GameApp::~GameApp() {
-  // The world first (its components may still save), then the store.
+  // The world first (its components may still save and play), then sound
+  // and the store.
   engine_.reset();
+  offscreen_.reset();
+  if (AudioBackend::Current() == audio_.get()) AudioBackend::SetCurrent(nullptr);
+  audio_.reset();
+  clips_.reset();
   if (prefs_) {
     prefs_->Commit();
     if (PrefsStore::Current() == prefs_.get()) PrefsStore::SetCurrent(nullptr);
@@ -109,8 +134,6 @@ int GameApp::Run() {
     std::fprintf(stderr, "greenfield: %s\n", error.c_str());
     return 1;
   }
-  if (!options_.headless)
-    Log::Info("no window yet: the renderer is not built, so the game runs headless");
 
   // A replay runs with the seed it was recorded with unless told otherwise.
   if (options_.replay && !options_.seed) {
@@ -136,10 +159,30 @@ int GameApp::Run() {
     return 1;
   }
 
+  // A headless screenshot draws through an offscreen context: only the last
+  // frame is drawn, so the run stays fast.
+  if (options_.headless && options_.screenshot) {
+    offscreen_ = OffscreenRenderer::Create(options_.width, options_.height, content_->Find<ModelLibrary>("data/models"),
+                                           error);
+    if (!offscreen_) {
+      std::fprintf(stderr, "greenfield: %s\n", error.c_str());
+      return 1;
+    }
+    offscreen_->Attach(*engine_);
+  }
+
   const auto started = std::chrono::steady_clock::now();
-  RunHeadless();
+  int code = 0;
+  if (options_.headless) RunHeadless();
+  else code = RunInWindow();
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   prefs_->Commit();
+  if (code != 0) return code;
+
+  if (offscreen_ && !offscreen_->WriteScreenshot(*options_.screenshot, *engine_, error)) {
+    std::fprintf(stderr, "greenfield: %s\n", error.c_str());
+    return 1;
+  }
 
   if (options_.report && !WriteReport(wall, error)) {
     std::fprintf(stderr, "greenfield: %s\n", error.c_str());
@@ -158,22 +201,34 @@ void GameApp::RunHeadless() {
       if (replayFrame_ >= replay_->frames.size()) break;
       dt = replay_->frames[replayFrame_].dt;
     }
+    if (offscreen_ && Time::time() + dt + 1e-9 >= seconds) offscreen_->CaptureNextFrame();
     engine_->Frame(dt);
     ++replayFrame_;
-    AfterFrame(dt);
-    // --start-scene: once the start-up scene has run its first frame (the
-    // managers are up), skip its loading screen.
-    if (options_.startScene && !startSceneRequested) {
-      startSceneRequested = true;
-      switch (*options_.startScene) {
-        case SceneIndex::kMap1: GameStateManager::Map1(); break;
-        case SceneIndex::kMiniGame: GameStateManager::MiniGame(); break;
-        case SceneIndex::kMap2: GameStateManager::Map2(); break;
-        default: break;
-      }
-      engine_->world().LoadScene(*options_.startScene);
-    }
+    AfterFrame(dt, startSceneRequested);
   }
+}
+
+int GameApp::RunInWindow() {
+  // Sound: every clip synthesized now, then the device (or silence).
+  clips_ = std::make_unique<ClipLibrary>();
+  if (const auto* bank = content_->Find<SoundBank>("data/sounds")) clips_->AddBank(*bank);
+  std::string note;
+  audio_ = OpenAudioOutput(*clips_, note);
+  Log::Info(note);
+  AudioBackend::SetCurrent(audio_.get());
+
+  WindowHooks hooks;
+  hooks.onPause = [this](bool paused) {
+    if (audio_) audio_->SetPaused(paused);
+  };
+  hooks.onEscape = [] {
+    if (BaseUI* top = BaseUI::TopPopup()) top->HidePopup();
+  };
+  bool startSceneRequested = false;
+  hooks.afterFrame = [this, &startSceneRequested] {
+    AfterFrame(Time::unscaledDeltaTime(), startSceneRequested);
+  };
+  return RunWindowed(*engine_, options_, *prefs_, content_->Find<ModelLibrary>("data/models"), hooks);
 }
 
 bool GameApp::WriteReport(double wallSeconds, std::string& error) const {

@@ -9,7 +9,10 @@
 
 namespace gf {
 
+class AudioBackend;
 class AutoplayBot;
+class ClipLibrary;
+class OffscreenRenderer;
 class ContentDatabase;
 class Engine;
 class InputRecorder;
@@ -33,7 +36,9 @@ class GameApp {
   // Installs the bot, the replay and the recorder on the frame loop.
   bool SetUpInput(std::string& error);
   void RunHeadless();
-  void AfterFrame(double dt);
+  int RunInWindow();
+  // After each frame of either loop: a --start-scene jump, the recorder.
+  void AfterFrame(double dt, bool& startSceneRequested);
   bool WriteReport(double wallSeconds, std::string& error) const;
 
   CommandLine options_;
@@ -46,6 +51,9 @@ class GameApp {
   std::unique_ptr<PrefsStore> prefs_;
   std::unique_ptr<ContentDatabase> content_;
   std::unique_ptr<Engine> engine_;
+  std::unique_ptr<ClipLibrary> clips_;
+  std::unique_ptr<AudioBackend> audio_;
+  std::unique_ptr<OffscreenRenderer> offscreen_;
 };
 
 // The platform's per-user data folder for the game's saves.
