@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -140,7 +141,8 @@ int GameApp::Run() {
     std::string peekError;
     if (auto script = InputScript::Load(*options_.replay, peekError)) options_.seed = script->seed;
   }
-  seed_ = options_.seed.value_or(1);
+  // Headless runs repeat themselves (seed 1); a window plays a new game each time.
+  seed_ = options_.seed.value_or(options_.headless ? 1 : static_cast<uint64_t>(std::time(nullptr)));
   Engine::Settings settings;
   settings.seed = seed_;
   engine_ = std::make_unique<Engine>(settings);
