@@ -12,6 +12,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/TypeRegistry.h"
+#include "game/core/UpgradeTarget.h"
+#include "game/core/UpgradeTypes.h"
+#include "game/world/GameManager.h"
 
 namespace gf {
 
@@ -79,7 +82,8 @@ struct ContentDatabase::Impl {
     World& world;
     bool validate;
     std::vector<PendingRef> refs;
-    std::vector<std::pair<Component*, std::string>> created;  // with "file: #path"
+    std::string topFile;  // the file this build began with; faults found by Validate are told there
+    std::vector<Component*> created;
     std::vector<SceneObject*> sceneRoots;
     std::string error;
     int prefabDepth = 0;
@@ -96,6 +100,7 @@ struct ContentDatabase::Impl {
   bool ApplyOverrides(const json& set, SceneObject& instance, const std::string& file,
                       SceneObject* fileRoot, Build& build) const;
   bool Resolve(Build& build) const;
+  bool CheckUpgradeTargets(Build& build) const;
   SceneObject* ResolvePath(const PendingRef& ref, const Build& build) const;
   bool BuildSceneDoc(const SceneDoc& scene, World& world, std::string& error) const;
   SceneObject* Instantiate(const PrefabDoc& prefab, World& world, Transform* parent,
@@ -177,7 +182,7 @@ bool ContentDatabase::Impl::AddComponent(const json& node, SceneObject& object,
     build.error = reader.error();
     return false;
   }
-  build.created.emplace_back(&component, where);
+  build.created.push_back(&component);
   return true;
 }
 
@@ -408,19 +413,40 @@ bool ContentDatabase::Impl::Resolve(Build& build) const {
   }
   build.refs.clear();
   if (!build.validate) return true;
-  for (const auto& [component, where] : build.created) {
+  // A component's final values may come from a prefab and the overrides of
+  // the file that placed it: a fault is told in that file, at the object's
+  // final path.
+  for (Component* component : build.created) {
     std::vector<FieldProblem> problems;
     component->Validate(problems);
     if (!problems.empty()) {
-      build.error = where + ": " + component->TypeName() + "." + problems[0].field + ": " + problems[0].message;
+      build.error = build.topFile + ": " + ObjectLabel(component->gameObject()) + ": " + component->TypeName() + "." +
+                    problems[0].field + ": " + problems[0].message;
       return false;
     }
+  }
+  return CheckUpgradeTargets(build);
+}
+
+bool ContentDatabase::Impl::CheckUpgradeTargets(Build& build) const {
+  // Every upgradable component's target must be in its map's catalogue.
+  const DataUpgrade* catalogue = nullptr;
+  for (Component* c : build.created)
+    if (const auto* gm = dynamic_cast<const GameManager*>(c)) catalogue = gm->dataUpgrade;
+  if (!catalogue) return true;  // a prefab checked alone: its scene checks it
+  for (Component* c : build.created) {
+    const auto* target = dynamic_cast<const UpgradeTarget*>(c);
+    if (!target || target->UpgradeTargetName().empty() || catalogue->Find(target->UpgradeTargetName())) continue;
+    build.error = build.topFile + ": " + ObjectLabel(c->gameObject()) + ": " + c->TypeName() +
+                  ".nameUpgrade: no upgrade catalogue entry \"" + target->UpgradeTargetName() + "\" in " +
+                  catalogue->assetPath();
+    return false;
   }
   return true;
 }
 
 bool ContentDatabase::Impl::BuildSceneDoc(const SceneDoc& scene, World& world, std::string& error) const {
-  Build build{world, /*validate=*/true, {}, {}, {}, {}, 0};
+  Build build{world, /*validate=*/true, {}, scene.file, {}, {}, {}, 0};
   const json& objects = scene.doc["objects"];
   for (const json& node : objects)
     if (!BuildObject(node, nullptr, scene.file, nullptr, build)) {
@@ -436,7 +462,7 @@ bool ContentDatabase::Impl::BuildSceneDoc(const SceneDoc& scene, World& world, s
 
 SceneObject* ContentDatabase::Impl::Instantiate(const PrefabDoc& prefab, World& world, Transform* parent,
                                                 std::string& error) const {
-  Build build{world, /*validate=*/false, {}, {}, {}, {}, 1};
+  Build build{world, /*validate=*/false, {}, prefab.file, {}, {}, {}, 1};
   SceneObject* object = BuildObject(prefab.root, parent, prefab.file, nullptr, build, true);
   if (!object || !Resolve(build)) {
     error = build.error;
@@ -557,20 +583,21 @@ bool ContentDatabase::Load(const fs::path& root, std::string& error) {
 }
 
 bool ContentDatabase::CheckScenes(std::string& error) const {
-  for (const auto& [index, scene] : impl_->scenes) {
-    World scratch;
-    World::BuildScope scope(scratch);  // never committed: nothing wakes
-    if (!impl_->BuildSceneDoc(scene, scratch, error)) return false;
-  }
+  // Prefabs first, so a fault of a prefab itself is told in its own file.
   for (const auto& [path, prefab] : impl_->prefabs) {
     World scratch;
-    World::BuildScope scope(scratch);
-    Impl::Build build{scratch, /*validate=*/true, {}, {}, {}, {}, 1};
+    World::BuildScope scope(scratch);  // never committed: nothing wakes
+    Impl::Build build{scratch, /*validate=*/true, {}, prefab.file, {}, {}, {}, 1};
     if (!impl_->BuildObject(prefab.root, nullptr, prefab.file, nullptr, build, true) ||
         !impl_->Resolve(build)) {
       error = build.error;
       return false;
     }
+  }
+  for (const auto& [index, scene] : impl_->scenes) {
+    World scratch;
+    World::BuildScope scope(scratch);
+    if (!impl_->BuildSceneDoc(scene, scratch, error)) return false;
   }
   return true;
 }

@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Reflector.h"
+#include "game/core/UpgradeTarget.h"
 #include "game/core/UpgradeTypes.h"
 
 namespace gf {
@@ -34,7 +35,7 @@ struct ItemProductCurrent {
 
 // The stack of product units a character carries. Facilities decide when to
 // transfer; the carrier executes single transfers and lays its stack out.
-class CarrierController : public Component {
+class CarrierController : public Component, public UpgradeTarget {
   GF_COMPONENT(CarrierController)
 
  public:
@@ -67,6 +68,7 @@ class CarrierController : public Component {
   int Count() const { return static_cast<int>(ListProductCurrent.size()); }
   bool IsFull() const { return Count() >= MaxProduct; }
 
+  const std::string& UpgradeTargetName() const override { return nameUpgrade; }
   void Reflect(Reflector& r) override;
 
  protected:

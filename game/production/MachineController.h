@@ -6,6 +6,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Reflector.h"
+#include "game/core/UpgradeTarget.h"
 #include "game/core/UpgradeTypes.h"
 #include "game/production/BaseFarm.h"
 
@@ -35,7 +36,7 @@ struct ItemMaterial {
 // Turns materials handed over by carriers into a product: whenever every
 // material has enough units and the output pile has room, it consumes one
 // recipe, works for its production time, and adds one unit to the pile.
-class MachineController : public BaseFarm {
+class MachineController : public BaseFarm, public UpgradeTarget {
   GF_COMPONENT(MachineController)
 
  public:
@@ -63,6 +64,7 @@ class MachineController : public BaseFarm {
   // The output capacity, which is also the most units of each material.
   int Capacity() const;
 
+  const std::string& UpgradeTargetName() const override { return nameUpgrade; }
   void Reflect(Reflector& r) override;
   void Validate(std::vector<FieldProblem>& problems) const override;
 

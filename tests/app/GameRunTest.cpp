@@ -19,8 +19,8 @@ struct GameRun {
   std::string output;  // stdout and stderr
 };
 
-GameRun RunGame(const std::string& args) {
-  const std::string command = std::string(GF_GAME_BINARY) + " " + args + " 2>&1";
+GameRun RunGame(const std::string& args, const std::string& environment = "") {
+  const std::string command = environment + " " + std::string(GF_GAME_BINARY) + " " + args + " 2>&1";
   GameRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -107,6 +107,44 @@ TEST_F(GameRunTest, BadInputGetsOneClearLineAndANonZeroExit) {
     const GameRun run = RunGame(c.args);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.args << "\n" << run.output;
     EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args << "\n" << run.output;
+  }
+}
+
+TEST_F(GameRunTest, BadContentStopsTheGameWithTheFileObjectAndField) {
+  struct Case {
+    std::string file, from, to, says;
+  };
+  const Case cases[] = {
+      {"scenes/map1.json", "\"prefab\": \"@prefabs/stall_tomato\"",
+       "\"prefab\": \"@prefabs/stall_tomato\", \"set\": {\"StallController\": {\"listObjectOnStall\": []}}",
+       "content/scenes/map1.json: #Shop/StallTomato: StallController.listObjectOnStall: capacity must be at least 1"},
+      {"prefabs/machine.json", "\"nameUpgrade\": \"KetchupMaker\"", "\"nameUpgrade\": \"KetchupMakr\"",
+       "content/scenes/map1.json: #Farm/KetchupMaker: MachineController.nameUpgrade: no upgrade catalogue entry "
+       "\"KetchupMakr\" in data/upgrades"},
+      {"data/products.json", "\"obj\": \"@prefabs/unit_corn\",", "",
+       "content/data/products.json: DataProduct.listProduct[1].obj: \"Corn\" needs a template"},
+      {"prefabs/pile.json", "\"listItem\": [", "\"listItem\": [], \"unused\": [",
+       "content/prefabs/pile.json: #Field/Pile: StorageField.unused: no such field"},
+  };
+  for (const Case& c : cases) {
+    // A copy of the game's content with one fault in it.
+    const fs::path content = dir_ / "content";
+    fs::remove_all(content);
+    fs::copy(fs::path(GF_FIXTURE_DIR).parent_path().parent_path() / "content", content, fs::copy_options::recursive);
+    std::ifstream in(content / c.file);
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    std::string data = text.str();
+    const size_t at = data.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.file << " no longer holds " << c.from;
+    data.replace(at, c.from.size(), c.to);
+    std::ofstream(content / c.file) << data;
+
+    const GameRun run = RunGame("--headless --fresh --save-dir " + Path("save") + " --seconds 1",
+                                "GREENFIELD_CONTENT=" + content.string());
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
   }
 }
 
