@@ -211,15 +211,18 @@ void GameApp::RunHeadless() {
 }
 
 int GameApp::RunInWindow() {
-  // Sound: every clip synthesized now, then the device (or silence).
-  clips_ = std::make_unique<ClipLibrary>();
-  if (const auto* bank = content_->Find<SoundBank>("data/sounds")) clips_->AddBank(*bank);
-  std::string note;
-  audio_ = OpenAudioOutput(*clips_, note);
-  Log::Info(note);
-  AudioBackend::SetCurrent(audio_.get());
-
   WindowHooks hooks;
+  // Sound once the window is open (a machine with no display gets its one
+  // line about that, not the sound system's): every clip synthesized, then
+  // the device, or silence.
+  hooks.onOpened = [this] {
+    clips_ = std::make_unique<ClipLibrary>();
+    if (const auto* bank = content_->Find<SoundBank>("data/sounds")) clips_->AddBank(*bank);
+    std::string note;
+    audio_ = OpenAudioOutput(*clips_, note);
+    Log::Info(note);
+    AudioBackend::SetCurrent(audio_.get());
+  };
   hooks.onPause = [this](bool paused) {
     if (audio_) audio_->SetPaused(paused);
   };

@@ -32,10 +32,14 @@ constexpr int kMaxSide = 8192;
 constexpr double kMaxFrameSeconds = 0.1;
 // How long the paused loop sleeps between looks at the event queue.
 constexpr int kPausedWaitMs = 250;
+constexpr unsigned kPausedByFocus = 1;
+constexpr unsigned kPausedByHiding = 2;
 constexpr const char* kWidthKey = "WindowWidth";
 constexpr const char* kHeightKey = "WindowHeight";
 
-double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+double Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 int Fail(const std::string& line) {
   std::fprintf(stderr, "greenfield: %s\n", line.c_str());
@@ -64,7 +68,8 @@ class WindowRun {
   int Run(const ModelLibrary* models);
 
  private:
-  void SetPaused(bool paused);
+  // Why the game is paused: bits of kPausedBy*; no bit, it plays.
+  void SetPausedBy(unsigned reason, bool on);
   void RememberSize();
   void DrawFrame();
   bool Finished() const;
@@ -79,13 +84,15 @@ class WindowRun {
   RenderTarget shotTarget_;
   FramePacer pacer_;
   Vec2 drawable_{0, 0};
-  bool paused_ = false;
+  unsigned pausedBy_ = 0;
   bool quit_ = false;
 };
 
-void WindowRun::SetPaused(bool paused) {
-  if (paused == paused_) return;
-  paused_ = paused;
+void WindowRun::SetPausedBy(unsigned reason, bool on) {
+  const bool was = pausedBy_ != 0;
+  pausedBy_ = on ? (pausedBy_ | reason) : (pausedBy_ & ~reason);
+  const bool paused = pausedBy_ != 0;
+  if (paused == was) return;
   if (paused) {
     // Going to the background may be the last thing the app does.
     prefs_.Commit();
@@ -113,10 +120,12 @@ bool WindowRun::Finished() const {
 
 void WindowRun::DrawFrame() {
   const int w = static_cast<int>(drawable_.x), h = static_cast<int>(drawable_.y);
-  if (options_.screenshot) {
+  if (options_.screenshot && (shotTarget_.width() != w || shotTarget_.height() != h) &&
+      !shotTarget_.Create(w, h))
+    shotTarget_ = RenderTarget{};
+  if (options_.screenshot && shotTarget_.framebuffer()) {
     // The frame is kept in a framebuffer of our own so it can be read back
     // after it is shown, then copied to the window.
-    if (shotTarget_.width() != w || shotTarget_.height() != h) shotTarget_.Create(w, h);
     shotTarget_.Bind();
     renderer_.Render(engine_.world(), &engine_.ui(), w, h, Time::deltaTime());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, shotTarget_.framebuffer());
@@ -142,12 +151,14 @@ int WindowRun::Run(const ModelLibrary* models) {
   const double windowReady = Now();
   if (!renderer_.Init(models, error)) return Fail(error);
   renderer_.ConnectUi(engine_.ui());
+  events_.SetWindowId(SDL_GetWindowID(window_->handle()));
   const double rendererReady = Now();
   Log::Info("window: " + window_->renderer() + ", swap " +
             (window_->swapMode() == Window::SwapMode::Adaptive ? "adaptive vsync"
              : window_->swapMode() == Window::SwapMode::VSync  ? "vsync"
                                                                : "timer-paced"));
 
+  if (hooks_.onOpened) hooks_.onOpened();
   engine_.phases().render = [this] { DrawFrame(); };
   double last = -1;
   bool first = true;
@@ -155,20 +166,41 @@ int WindowRun::Run(const ModelLibrary* models) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       switch (events_.Handle(e)) {
-        case DeviceEvents::Signal::Quit: quit_ = true; break;
-        case DeviceEvents::Signal::Pause: SetPaused(true); break;
-        case DeviceEvents::Signal::Resume: SetPaused(false); break;
-        case DeviceEvents::Signal::Resized: RememberSize(); break;
+        case DeviceEvents::Signal::Quit:
+          quit_ = true;
+          break;
+        case DeviceEvents::Signal::Pause:
+          SetPausedBy(kPausedByHiding, true);
+          break;
+        case DeviceEvents::Signal::Resume:
+          SetPausedBy(kPausedByHiding, false);
+          break;
+        case DeviceEvents::Signal::FocusLost:
+          // A scripted run (--seconds) plays on behind other windows: under
+          // a display server without a window manager the focus may never
+          // come back. It still saves at once.
+          if (options_.seconds)
+            prefs_.Commit();
+          else
+            SetPausedBy(kPausedByFocus, true);
+          break;
+        case DeviceEvents::Signal::FocusGained:
+          SetPausedBy(kPausedByFocus, false);
+          break;
+        case DeviceEvents::Signal::Resized:
+          RememberSize();
+          break;
         case DeviceEvents::Signal::Escape:
           if (hooks_.onEscape) hooks_.onEscape();
           break;
-        case DeviceEvents::Signal::None: break;
+        case DeviceEvents::Signal::None:
+          break;
       }
     }
     if (quit_) break;
     drawable_ = window_->drawableSize();
     // Paused or minimised: no frames, and the loop sleeps in the event wait.
-    if (paused_ || window_->minimized() || drawable_.x < 1 || drawable_.y < 1) {
+    if (pausedBy_ != 0 || window_->minimized() || drawable_.x < 1 || drawable_.y < 1) {
       (void)SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
       last = -1;
       continue;
@@ -184,9 +216,11 @@ int WindowRun::Run(const ModelLibrary* models) {
     window_->Swap();
     if (first) {
       first = false;
-      Log::Info("window: first frame " + std::to_string(static_cast<int>((Now() - started) * 1000)) +
-                " ms after start (window " + std::to_string(static_cast<int>((windowReady - started) * 1000)) +
-                " ms, renderer " + std::to_string(static_cast<int>((rendererReady - windowReady) * 1000)) + " ms)");
+      Log::Info(
+          "window: first frame " + std::to_string(static_cast<int>((Now() - started) * 1000)) +
+          " ms after start (window " +
+          std::to_string(static_cast<int>((windowReady - started) * 1000)) + " ms, renderer " +
+          std::to_string(static_cast<int>((rendererReady - windowReady) * 1000)) + " ms)");
     }
     if (hooks_.afterFrame) hooks_.afterFrame();
     pacer_.SetTargetFrameRate(fps);
@@ -198,12 +232,14 @@ int WindowRun::Run(const ModelLibrary* models) {
   engine_.phases().render = nullptr;
 
   if (options_.screenshot) {
-    if (shotTarget_.width() == 0) {
+    if (!shotTarget_.framebuffer()) {
       // No frame was drawn (closed while minimised): draw one now.
       drawable_ = glm::max(window_->drawableSize(), Vec2(1));
       engine_.ui().Layout();
       DrawFrame();
     }
+    if (!shotTarget_.framebuffer())
+      return Fail("cannot write " + *options_.screenshot + ": the frame could not be kept");
     Bitmap pixels;
     shotTarget_.Read(pixels);
     if (!pixels.WritePng(*options_.screenshot, error)) return Fail(error);
@@ -213,8 +249,8 @@ int WindowRun::Run(const ModelLibrary* models) {
 
 }  // namespace
 
-int RunWindowed(Engine& engine, const CommandLine& options, PrefsStore& prefs, const ModelLibrary* models,
-                const WindowHooks& hooks) {
+int RunWindowed(Engine& engine, const CommandLine& options, PrefsStore& prefs,
+                const ModelLibrary* models, const WindowHooks& hooks) {
   WindowRun run(engine, options, prefs, hooks);
   return run.Run(models);
 }

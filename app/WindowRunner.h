@@ -11,6 +11,9 @@ struct CommandLine;
 
 // What the windowed run tells the rest of the program.
 struct WindowHooks {
+  // Once the window and the renderer are up, before the first frame: start
+  // the sound here, so that a run without a display starts nothing.
+  std::function<void()> onOpened;
   // true when the game pauses (focus lost, minimised, in the background) and
   // false when it resumes: mute and unmute the audio here.
   std::function<void(bool paused)> onPause;
@@ -27,14 +30,15 @@ struct WindowHooks {
 // Mouse and the first finger drive the primary pointer, W/A/S/D and the
 // arrow keys are held keys, Escape calls onEscape. Focus loss, minimising
 // and going to the background commit the save store at once, pause (no
-// frames; the loop sleeps) and call onPause. Frames are paced to
+// frames; the loop sleeps) and call onPause; a scripted run (--seconds)
+// only commits on focus loss and plays on, so it always ends. Frames are paced to
 // Time::targetFrameRate() (60 when unset) with adaptive vsync, else vsync,
 // else a timer. With --screenshot FILE the last frame is written at exit.
 //
 // Returns the exit code: 0, or 1 after one line on stderr ("greenfield: no
 // display available; run with --headless ...", no OpenGL ES 3, missing
 // font, unwritable screenshot). `models` may be null; it must outlive the run.
-int RunWindowed(Engine& engine, const CommandLine& options, PrefsStore& prefs, const ModelLibrary* models,
-                const WindowHooks& hooks = {});
+int RunWindowed(Engine& engine, const CommandLine& options, PrefsStore& prefs,
+                const ModelLibrary* models, const WindowHooks& hooks = {});
 
 }  // namespace gf

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/render/Bitmap.h"
+#include "engine/render/OffscreenContext.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
+
+namespace gf {
+
+class Engine;
+class ModelLibrary;
+class UiSystem;
+class World;
+
+// Renders without a display (an offscreen EGL context on Mesa) into a
+// framebuffer of a fixed size, for headless screenshots and render tests.
+//
+// Headless screenshots, rendering only the frame asked for:
+//   auto shot = OffscreenRenderer::Create(540, 960, models, error);
+//   shot->Attach(engine);      // render phase, screen size, UI measures
+//   ...
+//   shot->CaptureNextFrame();  // before the frame to keep (the last one)
+//   engine.Frame(dt);
+//   shot->WriteScreenshot("shot.png", engine, error);
+class OffscreenRenderer {
+ public:
+  // Null with a one-line `error` when no GL ES 3 context can be made, the
+  // size is not 1..8192 on each side, or the renderer fails to start.
+  static std::unique_ptr<OffscreenRenderer> Create(int width, int height,
+                                                   const ModelLibrary* models, std::string& error);
+  ~OffscreenRenderer();
+  OffscreenRenderer(const OffscreenRenderer&) = delete;
+  OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
+
+  // Becomes the engine's render phase, sets the input's screen size to this
+  // renderer's size (so the UI lays out for it) and gives the UI its sprite
+  // sizes and text measures. The phase renders the frames marked by
+  // CaptureNextFrame, or every frame after SetRenderEveryFrame(true); it does
+  // nothing once the renderer is gone.
+  void Attach(Engine& engine);
+  void CaptureNextFrame() { captureNext_ = true; }
+  void SetRenderEveryFrame(bool every) { everyFrame_ = every; }
+
+  // Draws `world` and `ui` (as last laid out; may be null) now.
+  void Render(const World& world, const UiSystem* ui, float deltaTime = 1.0f / 60.0f);
+  bool hasFrame() const { return hasFrame_; }
+
+  // The last rendered frame's pixels (rows from the top).
+  const Bitmap& ReadPixels();
+  // Writes the last rendered frame; with none rendered yet, lays out the UI
+  // and renders the engine's world first. False with `error` on failure.
+  bool WriteScreenshot(const std::filesystem::path& file, Engine& engine, std::string& error);
+
+  Renderer& renderer() { return renderer_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::string& deviceName() const { return context_->renderer(); }
+
+ private:
+  OffscreenRenderer() = default;
+  std::unique_ptr<OffscreenContext> context_;
+  RenderTarget target_;
+  Renderer renderer_;
+  Bitmap pixels_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  int width_ = 0;
+  int height_ = 0;
+  bool captureNext_ = false;
+  bool everyFrame_ = false;
+  bool hasFrame_ = false;
+  bool pixelsFresh_ = false;
+};
+
+}  // namespace gf

@@ -1,0 +1,292 @@
+#include "engine/render/Renderer.h"
+
+#include <chrono>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/render/FontFiles.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/GlHeaders.h"
+#include "engine/render/ModelLibrary.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/SceneLighting.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+
+namespace gf {
+namespace {
+
+constexpr int kIconSize = 128;
+constexpr int kIconSupersample = 2;
+
+// Canvas space to world for a world-space canvas. An unrotated canvas is a
+// label and turns to face the view; a rotated one stays as placed.
+Mat4 WorldCanvasMatrix(const UiCanvasView& view, const Quat& facing) {
+  if (!view.root) return view.canvasToWorld;
+  const Quat q = view.root->transform().rotation();
+  if (std::abs(q.w) < 0.99999f) return view.canvasToWorld;
+  const Mat4& m = view.canvasToWorld;
+  const Vec3 scale(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
+  return glm::translate(Mat4(1.0f), Vec3(m[3])) * glm::mat4_cast(facing) *
+         glm::scale(Mat4(1.0f), scale);
+}
+
+}  // namespace
+
+Renderer::Renderer() = default;
+Renderer::~Renderer() {
+  *alive_ = false;
+}
+
+bool Renderer::Init(const ModelLibrary* models, std::string& error) {
+  models_ = models;
+  collector_.SetLibrary(models);
+  std::string fontError;
+  std::filesystem::path fontFile = FindFontFile("DejaVuSans-Bold.ttf", fontError);
+  if (fontFile.empty()) fontFile = FindFontFile("DejaVuSans.ttf", fontError);
+  if (fontFile.empty()) {
+    error = fontError;
+    return false;
+  }
+  if (!font_.Load(fontFile, error)) return false;
+  if (!sceneRenderer_.Init(error) || !uiRenderer_.Init(error) || !atlas_.Init(error)) return false;
+  const auto started = std::chrono::steady_clock::now();
+  RenderIcons();
+  iconMilliseconds_ =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  return true;
+}
+
+void Renderer::ConnectUi(UiSystem& ui) {
+  std::weak_ptr<bool> alive = alive_;
+  ui.SetSpriteSizeProvider([this, alive](const std::string& sprite, Vec2& size) {
+    if (alive.expired()) return false;
+    const SpriteInfo* s = atlas_.Find(sprite);
+    if (!s) return false;
+    size = s->size;
+    return true;
+  });
+  ui.SetTextMeasurer([this, alive](const Text& text, float wrapWidth, Vec2& size) {
+    if (alive.expired()) return false;
+    TextBlock block;
+    const UiRect rect{{0, 0}, {wrapWidth < 0 ? 0.0f : wrapWidth, 0}};
+    LayoutText(font_, text.text, text.fontSize, rect, TextAlign::Left, block);
+    const float lines = static_cast<float>(std::max(block.lines, 1));
+    size = Vec2(block.width, (lines - 1) * font_.lineHeight() * text.fontSize +
+                                 (font_.ascent() + font_.descent()) * text.fontSize);
+    return true;
+  });
+}
+
+// Models are drawn into the tiles of a small sheet at twice the icon size;
+// each full sheet is filtered down and copied into the atlas at once (a
+// software rasteriser pays for each read-back, and for each byte of a large
+// framebuffer, not for each icon). The transparent background makes the
+// result premultiplied, as the atlas wants.
+void Renderer::RenderIcons() {
+  if (!models_ || models_->models.empty()) return;
+  const int count = static_cast<int>(models_->models.size());
+  constexpr int kColumns = 8, kRows = 2, kPerSheet = kColumns * kRows;
+  const int tile = kIconSize * kIconSupersample;
+  RenderTarget big, small;
+  if (!big.Create(kColumns * tile, kRows * tile) ||
+      !small.Create(kColumns * kIconSize, kRows * kIconSize)) {
+    Log::Warning("renderer: cannot make the icon framebuffers; icons are plain");
+    return;
+  }
+  LightingSettings light;
+  CameraView view;
+  view.clearColor = Color(0, 0, 0, 0);
+  view.fieldOfView = 24.0f;
+  view.hasCamera = true;
+  view.rotation = EulerDegrees(Vec3(24, 150, 0));
+  const Vec3 forward = view.rotation * Vec3(0, 0, 1);
+  const Quat inverse = glm::inverse(view.rotation);
+  const float t = std::tan(view.fieldOfView * 0.5f * kDegToRad);
+  light.sunDirection = glm::normalize(forward + Vec3(0.3f, -0.9f, 0.0f));
+  RenderStats ignored;
+  for (int first = 0; first < count; first += kPerSheet) {
+    const int inSheet = std::min(kPerSheet, count - first);
+    const int rows = (inSheet + kColumns - 1) / kColumns;
+    AtlasPacker::Slot sheet;
+    if (!atlas_.Reserve(kColumns * kIconSize, rows * kIconSize, sheet)) {
+      Log::Warning("renderer: the UI atlas is full; icons from \"" +
+                   models_->models[static_cast<size_t>(first)].name + "\" on are plain");
+      break;
+    }
+    big.Bind();
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (int i = 0; i < inSheet; ++i) {
+      const ModelDef& model = models_->models[static_cast<size_t>(first + i)];
+      collector_.Clear();
+      collector_.AddModel(model, Mat4(1.0f));
+      Vec3 lo(1e30f), hi(-1e30f);
+      for (int g = 0; g < SceneCollector::kGroupCount; ++g)
+        for (const PartInstance& p : collector_.group(g))
+          for (int k = 0; k < 8; ++k) {
+            const Vec4 c((k & 1) ? 0.5f : -0.5f, (k & 2) ? 0.5f : -0.5f, (k & 4) ? 0.5f : -0.5f,
+                         1.0f);
+            const Vec3 q(glm::dot(Vec4(p.rows[0], p.rows[1], p.rows[2], p.rows[3]), c),
+                         glm::dot(Vec4(p.rows[4], p.rows[5], p.rows[6], p.rows[7]), c),
+                         glm::dot(Vec4(p.rows[8], p.rows[9], p.rows[10], p.rows[11]), c));
+            lo = glm::min(lo, q);
+            hi = glm::max(hi, q);
+          }
+      if (lo.x > hi.x) continue;
+      // Back off until every corner of the bounds is inside the view.
+      const Vec3 centre = (lo + hi) * 0.5f;
+      float distance = 0.01f, depth = 0.01f;
+      for (int k = 0; k < 8; ++k) {
+        const Vec3 corner((k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z);
+        const Vec3 c = inverse * (corner - centre);
+        distance = std::max({distance, std::abs(c.x) / t - c.z, std::abs(c.y) / t - c.z});
+        depth = std::max(depth, std::abs(c.z));
+      }
+      distance *= 1.08f;
+      view.position = centre - forward * distance;
+      view.nearClip = std::max(distance - depth * 2.0f, 0.01f);
+      view.farClip = distance + depth * 2.0f;
+      // Framebuffer rows run from the bottom: tile (column, row) of the sheet
+      // lands on atlas rows counted the same way.
+      const int column = i % kColumns, row = i / kColumns;
+      sceneRenderer_.Draw(collector_, view, light, tile, tile, false, ignored, column * tile,
+                          row * tile);
+      atlas_.AddBottomUp("icon/" + model.name, {sheet.x + column * kIconSize,
+                                                sheet.y + row * kIconSize, kIconSize, kIconSize});
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, big.framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, small.framebuffer());
+    glBlitFramebuffer(0, 0, big.width(), rows * tile, 0, 0, small.width(), rows * kIconSize,
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, small.framebuffer());
+    glBindTexture(GL_TEXTURE_2D, atlas_.texture());
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, sheet.x, sheet.y, 0, 0, sheet.width, sheet.height);
+  }
+  collector_.Clear();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::CollectEmitters(const World& world) {
+  emitters_.clear();
+  emitterCanvases_.clear();
+  // The scene's emitters, each with the overlay canvas it is drawn on (null:
+  // in the 3D world).
+  struct Item {
+    const Transform* t;
+    const SceneObject* canvas;
+  };
+  static thread_local std::vector<Item> stack;
+  stack.clear();
+  for (const SceneObject* root : world.roots())
+    if (root->activeInHierarchy()) stack.push_back({&root->transform(), nullptr});
+  while (!stack.empty()) {
+    const Item item = stack.back();
+    stack.pop_back();
+    const SceneObject& object = item.t->gameObject();
+    const SceneObject* canvas = item.canvas;
+    for (const auto& c : object.components()) {
+      if (const auto* cv = dynamic_cast<const Canvas*>(c.get())) {
+        if (cv->isActiveAndEnabled() && !canvas)
+          canvas = cv->renderMode == Canvas::RenderMode::ScreenSpaceOverlay ? &object : nullptr;
+      } else if (const auto* e = dynamic_cast<const ParticleSystem*>(c.get())) {
+        if (e->isActiveAndEnabled() && e->particleCount() > 0) {
+          emitters_.push_back(e);
+          emitterCanvases_.push_back(canvas);
+        }
+      }
+    }
+    for (const Transform* child : item.t->children())
+      if (child->gameObject().activeInHierarchy()) stack.push_back({child, canvas});
+  }
+}
+
+void Renderer::AddParticles(const ParticleSystem& emitter, bool onCanvas, float canvasScale,
+                            const Quat& facing) {
+  UiGeometry& out = onCanvas ? overlayUi_ : worldUi_;
+  const SpriteInfo& sprite = emitter.sprite.empty() ? atlas_.white() : atlas_.Get(emitter.sprite);
+  const bool local = emitter.main.simulationSpace == ParticleSystemSimulationSpace::Local;
+  const Mat4& toWorld = emitter.transform().localToWorldMatrix();
+  const Vec3 right = onCanvas ? Vec3(1, 0, 0) : facing * Vec3(1, 0, 0);
+  const Vec3 up = onCanvas ? Vec3(0, 1, 0) : facing * Vec3(0, 1, 0);
+  for (const Particle& p : emitter.particles()) {
+    Vec3 centre = local ? Vec3(toWorld * Vec4(p.position, 1.0f)) : p.position;
+    float half = p.size * 0.5f;
+    if (onCanvas) {
+      centre = Vec3(Vec2(centre) * canvasScale, 0.0f);
+      half *= canvasScale;
+    }
+    // Clockwise on screen for positive degrees, as the emitter's editor shows.
+    const float a = -p.rotation * kDegToRad;
+    const float c = std::cos(a) * half, s = std::sin(a) * half;
+    const Vec3 r = right * c + up * s, u = up * c - right * s;
+    const Vec3 corners[4] = {centre - r - u, centre - r + u, centre + r + u, centre + r - u};
+    out.AddQuadDirect(corners, sprite, p.color);
+  }
+}
+
+void Renderer::Render(const World& world, const UiSystem* ui, int width, int height,
+                      float deltaTime) {
+  stats_ = {};
+  if (width < 1 || height < 1) return;
+  const CameraView& view = cameras_.Update(world, deltaTime);
+  const float aspect = static_cast<float>(width) / static_cast<float>(height);
+  const Mat4 viewProjection = view.ProjectionMatrix(aspect) * view.ViewMatrix();
+  collector_.SetDetailView(
+      view.position, view.rotation * Vec3(0, 0, 1),
+      static_cast<float>(height) * 0.5f / std::tan(view.fieldOfView * 0.5f * kDegToRad));
+  if (view.hasCamera)
+    collector_.Collect(world, Frustum(viewProjection));
+  else
+    collector_.Clear();
+  sceneRenderer_.Draw(collector_, view, SceneLighting::For(world), width, height, true, stats_);
+
+  CollectEmitters(world);
+  worldUi_.Clear();
+  overlayUi_.Clear();
+  if (ui && view.hasCamera) {
+    for (const UiCanvasView& canvas : ui->canvases()) {
+      if (canvas.renderMode != Canvas::RenderMode::WorldSpace) continue;
+      worldUi_.SetCanvasTransform(WorldCanvasMatrix(canvas, view.rotation));
+      for (const UiDrawItem& item : ui->ItemsOf(canvas)) {
+        if (!item.visible) continue;
+        if (item.kind == UiDrawItem::Kind::Image && item.image)
+          worldUi_.AddImage(item, atlas_);
+        else if (item.kind == UiDrawItem::Kind::Text && item.text)
+          worldUi_.AddText(item, font_, atlas_);
+      }
+    }
+  }
+  if (view.hasCamera)
+    for (size_t i = 0; i < emitters_.size(); ++i)
+      if (!emitterCanvases_[i]) AddParticles(*emitters_[i], false, 1.0f, view.rotation);
+  uiRenderer_.Draw(worldUi_, atlas_, viewProjection, true, stats_);
+
+  if (ui) {
+    for (const UiCanvasView& canvas : ui->canvases()) {
+      if (canvas.renderMode != Canvas::RenderMode::ScreenSpaceOverlay) continue;
+      overlayUi_.SetCanvasTransform(
+          glm::scale(Mat4(1.0f), Vec3(canvas.scaleFactor, canvas.scaleFactor, 1.0f)));
+      for (const UiDrawItem& item : ui->ItemsOf(canvas)) {
+        if (!item.visible) continue;
+        if (item.kind == UiDrawItem::Kind::Image && item.image)
+          overlayUi_.AddImage(item, atlas_);
+        else if (item.kind == UiDrawItem::Kind::Text && item.text)
+          overlayUi_.AddText(item, font_, atlas_);
+      }
+      for (size_t i = 0; i < emitters_.size(); ++i)
+        if (emitterCanvases_[i] && emitterCanvases_[i] == canvas.root)
+          AddParticles(*emitters_[i], true, canvas.scaleFactor, view.rotation);
+    }
+  }
+  const Mat4 screen =
+      glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+  uiRenderer_.Draw(overlayUi_, atlas_, screen, false, stats_);
+}
+
+}  // namespace gf

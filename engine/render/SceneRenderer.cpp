@@ -1,0 +1,221 @@
+#include "engine/render/SceneRenderer.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/render/Shaders.h"
+
+namespace gf {
+namespace {
+
+void SetInstanceAttributes(size_t firstInstance) {
+  const size_t base = firstInstance * sizeof(PartInstance);
+  const GLsizei stride = sizeof(PartInstance);
+  for (GLuint row = 0; row < 3; ++row)
+    glVertexAttribPointer(2 + row, 4, GL_FLOAT, GL_FALSE, stride,
+                          BufferOffset(base + offsetof(PartInstance, rows) + size_t{row} * 16));
+  glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride,
+                        BufferOffset(base + offsetof(PartInstance, round)));
+  glVertexAttribPointer(6, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        BufferOffset(base + offsetof(PartInstance, color)));
+}
+
+}  // namespace
+
+bool SceneRenderer::Init(std::string& error) {
+  model_ = ShaderProgram::Build("model", shaders::kModelVertex, shaders::kModelFragment, error);
+  if (!model_) return false;
+  shadow_ = ShaderProgram::Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error);
+  if (!shadow_) return false;
+  uViewProjection_ = model_.Uniform("uViewProjection");
+  uCameraPosition_ = model_.Uniform("uCameraPosition");
+  uSunDirection_ = model_.Uniform("uSunDirection");
+  uSunColor_ = model_.Uniform("uSunColor");
+  uSkyColor_ = model_.Uniform("uSkyColor");
+  uGroundColor_ = model_.Uniform("uGroundColor");
+  uUnlit_ = model_.Uniform("uUnlit");
+  uShadowViewProjection_ = shadow_.Uniform("uViewProjection");
+  uShadowStrength_ = shadow_.Uniform("uStrength");
+
+  // Every procedural mesh in one indexed buffer; a draw picks its range.
+  std::vector<MeshVertex> vertices;
+  std::vector<uint32_t> indices;
+  for (int k = 0; k < static_cast<int>(MeshKind::count); ++k) {
+    const size_t first = indices.size();
+    IndexMesh(BuildMesh(static_cast<MeshKind>(k)), vertices, indices);
+    meshes_[static_cast<size_t>(k)] = {first, static_cast<GLsizei>(indices.size() - first)};
+  }
+  const std::vector<uint16_t> shortIndices(indices.begin(), indices.end());
+  meshBuffer_.Reset(NewBuffer());
+  glBindBuffer(GL_ARRAY_BUFFER, meshBuffer_.id());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
+               vertices.data(), GL_STATIC_DRAW);
+  indexBuffer_.Reset(NewBuffer());
+  instanceBuffer_.Reset(NewBuffer());
+
+  modelArray_.Reset(NewVertexArray());
+  glBindVertexArray(modelArray_.id());
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_.id());
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(shortIndices.size() * sizeof(uint16_t)), shortIndices.data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, meshBuffer_.id());
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        BufferOffset(offsetof(MeshVertex, base)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        BufferOffset(offsetof(MeshVertex, roundDirection)));
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
+  for (GLuint a = 2; a <= 6; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  SetInstanceAttributes(0);
+
+  const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+  quadBuffer_.Reset(NewBuffer());
+  glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_.id());
+  glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+  shadowBuffer_.Reset(NewBuffer());
+  shadowArray_.Reset(NewVertexArray());
+  glBindVertexArray(shadowArray_.id());
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer_.id());
+  glEnableVertexAttribArray(1);
+  glVertexAttribDivisor(1, 1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glBindVertexArray(0);
+  return true;
+}
+
+void SceneRenderer::DrawGroup(const SceneCollector& scene, int group, size_t& offset,
+                              RenderStats& stats) {
+  const auto& instances = scene.group(group);
+  if (instances.empty()) return;
+  const MeshRange& mesh = meshes_[static_cast<size_t>(SceneCollector::GroupMesh(group))];
+  SetInstanceAttributes(offset);
+  glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT,
+                          BufferOffset(mesh.firstIndex * sizeof(uint16_t)),
+                          static_cast<GLsizei>(instances.size()));
+  offset += instances.size();
+  stats.instances += instances.size();
+  stats.triangles += instances.size() * static_cast<size_t>(mesh.count / 3);
+  ++stats.drawCalls;
+}
+
+void SceneRenderer::Draw(const SceneCollector& scene, const CameraView& view,
+                         const LightingSettings& light, int width, int height, bool clear,
+                         RenderStats& stats, int x, int y) {
+  glViewport(x, y, width, height);
+  if (clear) {
+    glClearColor(view.clearColor.x, view.clearColor.y, view.clearColor.z, view.clearColor.w);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  const size_t total = scene.instanceCount();
+  const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+  const Mat4 viewProjection = view.ProjectionMatrix(aspect) * view.ViewMatrix();
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // Outward faces wind clockwise on screen in our left-handed view.
+  glFrontFace(GL_CW);
+
+  if (total > 0) {
+    // Orphan and refill: the driver need not wait for last frame's draws.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
+    if (total > instanceCapacity_) instanceCapacity_ = total + total / 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(PartInstance)),
+                 nullptr, GL_STREAM_DRAW);
+    size_t at = 0;
+    for (int g = 0; g < SceneCollector::kGroupCount; ++g) {
+      const auto& instances = scene.group(g);
+      if (instances.empty()) continue;
+      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at * sizeof(PartInstance)),
+                      static_cast<GLsizeiptr>(instances.size() * sizeof(PartInstance)),
+                      instances.data());
+      at += instances.size();
+    }
+
+    model_.Use();
+    glUniformMatrix4fv(uViewProjection_, 1, GL_FALSE, &viewProjection[0][0]);
+    glUniform3fv(uCameraPosition_, 1, &view.position[0]);
+    glUniform3fv(uSunDirection_, 1, &light.sunDirection[0]);
+    glUniform3fv(uSunColor_, 1, &light.sunColor[0]);
+    glUniform3fv(uSkyColor_, 1, &light.skyColor[0]);
+    glUniform3fv(uGroundColor_, 1, &light.groundColor[0]);
+    glBindVertexArray(modelArray_.id());
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+
+    // Offsets follow the upload order: group by group.
+    size_t offset = 0;
+    for (int g = 0; g < SceneCollector::kGroupCount; ++g) {
+      const PartMaterial material = SceneCollector::GroupMaterial(g);
+      if (material == PartMaterial::transparent) {
+        offset += scene.group(g).size();
+        continue;
+      }
+      glUniform1f(uUnlit_, material == PartMaterial::unlit ? 1.0f : 0.0f);
+      DrawGroup(scene, g, offset, stats);
+    }
+  }
+
+  const auto& shadows = scene.shadows();
+  if (!shadows.empty()) {
+    glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer_.id());
+    if (shadows.size() > shadowCapacity_) shadowCapacity_ = shadows.size() + shadows.size() / 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowCapacity_ * sizeof(Vec4)), nullptr,
+                 GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(shadows.size() * sizeof(Vec4)),
+                    shadows.data());
+    shadow_.Use();
+    glUniformMatrix4fv(uShadowViewProjection_, 1, GL_FALSE, &viewProjection[0][0]);
+    glUniform1f(uShadowStrength_, light.shadowStrength);
+    glBindVertexArray(shadowArray_.id());
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(shadows.size()));
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+    ++stats.drawCalls;
+  }
+
+  if (total > 0) {
+    bool any = false;
+    for (int g = 0; g < SceneCollector::kGroupCount; ++g)
+      if (SceneCollector::GroupMaterial(g) == PartMaterial::transparent && !scene.group(g).empty())
+        any = true;
+    if (any) {
+      model_.Use();
+      glUniform1f(uUnlit_, 0.0f);
+      glBindVertexArray(modelArray_.id());
+      glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+      glDepthMask(GL_FALSE);
+      size_t offset = 0;
+      for (int g = 0; g < SceneCollector::kGroupCount; ++g) {
+        if (SceneCollector::GroupMaterial(g) != PartMaterial::transparent) {
+          offset += scene.group(g).size();
+          continue;
+        }
+        DrawGroup(scene, g, offset, stats);
+      }
+    }
+  }
+  stats.culled += scene.culledCount();
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+}  // namespace gf

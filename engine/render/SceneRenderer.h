@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/render/CameraDirector.h"
+#include "engine/render/GlObject.h"
+#include "engine/render/RenderStats.h"
+#include "engine/render/SceneCollector.h"
+#include "engine/render/SceneLighting.h"
+#include "engine/render/ShaderProgram.h"
+
+namespace gf {
+
+// Draws collected model parts (one instanced draw per mesh and material) and
+// blob shadows into the bound framebuffer. Owns its GL objects; create and
+// destroy it while the context is current.
+class SceneRenderer {
+ public:
+  // False with `error` when a shader does not build.
+  bool Init(std::string& error);
+
+  // Draws into the viewport of `width` × `height` pixels at (x, y) of the
+  // bound framebuffer, first clearing colour and depth to the view's clear
+  // colour when `clear`. `stats` is added to.
+  void Draw(const SceneCollector& scene, const CameraView& view, const LightingSettings& light,
+            int width, int height, bool clear, RenderStats& stats, int x = 0, int y = 0);
+
+ private:
+  struct MeshRange {
+    size_t firstIndex = 0;
+    GLsizei count = 0;
+  };
+  void DrawGroup(const SceneCollector& scene, int group, size_t& offset, RenderStats& stats);
+
+  ShaderProgram model_;
+  ShaderProgram shadow_;
+  GlBuffer meshBuffer_;
+  GlBuffer indexBuffer_;
+  GlBuffer instanceBuffer_;
+  GlBuffer quadBuffer_;
+  GlBuffer shadowBuffer_;
+  GlVertexArray modelArray_;
+  GlVertexArray shadowArray_;
+  std::array<MeshRange, static_cast<size_t>(MeshKind::count)> meshes_{};
+  size_t instanceCapacity_ = 0;
+  size_t shadowCapacity_ = 0;
+  GLint uViewProjection_ = -1, uCameraPosition_ = -1, uSunDirection_ = -1, uSunColor_ = -1,
+        uSkyColor_ = -1, uGroundColor_ = -1, uUnlit_ = -1, uShadowViewProjection_ = -1,
+        uShadowStrength_ = -1;
+};
+
+}  // namespace gf

@@ -1,0 +1,118 @@
+#include "engine/render/Shaders.h"
+
+namespace gf::shaders {
+
+const char* const kModelVertex = R"(#version 300 es
+layout(location = 0) in vec3 aBase;
+layout(location = 1) in vec3 aRound;
+layout(location = 2) in vec4 iRow0;
+layout(location = 3) in vec4 iRow1;
+layout(location = 4) in vec4 iRow2;
+layout(location = 5) in vec4 iRound;
+layout(location = 6) in vec4 iColor;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec4 vColor;
+void main() {
+  vec4 local = vec4(aBase * (0.5 - iRound.xyz) + aRound * iRound.xyz, 1.0);
+  vWorld = vec3(dot(iRow0, local), dot(iRow1, local), dot(iRow2, local));
+  vColor = iColor;
+  gl_Position = uViewProjection * vec4(vWorld, 1.0);
+}
+)";
+
+const char* const kModelFragment = R"(#version 300 es
+precision highp float;
+in vec3 vWorld;
+in vec4 vColor;
+uniform vec3 uCameraPosition;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
+uniform float uUnlit;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+  if (dot(n, uCameraPosition - vWorld) < 0.0) n = -n;
+  float sun = max(dot(n, -uSunDirection), 0.0);
+  vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+  vec3 lit = vColor.rgb * (ambient + uSunColor * sun);
+  fragColor = vec4(mix(lit, vColor.rgb, uUnlit), vColor.a);
+}
+)";
+
+const char* const kShadowVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iShadow;
+uniform mat4 uViewProjection;
+out vec2 vOffset;
+void main() {
+  vOffset = aCorner;
+  vec3 p = iShadow.xyz + vec3(aCorner.x, 0.0, aCorner.y) * iShadow.w;
+  gl_Position = uViewProjection * vec4(p, 1.0);
+}
+)";
+
+const char* const kShadowFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vOffset;
+uniform float uStrength;
+out vec4 fragColor;
+void main() {
+  float d = dot(vOffset, vOffset);
+  fragColor = vec4(0.0, 0.0, 0.0, (1.0 - smoothstep(0.15, 1.0, d)) * uStrength);
+}
+)";
+
+// Colours are premultiplied. aParams: x = kind (0 picture, 1 text), y =
+// outline width in distance units, z = edge softness. Text reads a signed
+// distance from the atlas alpha (0.5 on the outline of the glyph).
+const char* const kUiVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aOutline;
+layout(location = 4) in vec4 aParams;
+uniform mat4 uTransform;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vOutline;
+out vec4 vParams;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vOutline = aOutline;
+  vParams = aParams;
+  gl_Position = uTransform * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vOutline;
+in vec4 vParams;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() {
+  vec4 texel = texture(uAtlas, vUv);
+  if (vParams.x < 0.5) {
+    fragColor = texel * vColor;
+    return;
+  }
+  float d = texel.a;
+  float w = max(fwidth(d) * vParams.z, 1.0 / 255.0);
+  float fill = smoothstep(0.5 - w, 0.5 + w, d);
+  vec4 colour = vColor * fill;
+  if (vParams.y > 0.0) {
+    float edge = 0.5 - vParams.y;
+    float outer = smoothstep(edge - w, edge + w, d);
+    colour += vOutline * outer * (1.0 - colour.a);
+  }
+  fragColor = colour;
+}
+)";
+
+}  // namespace gf::shaders

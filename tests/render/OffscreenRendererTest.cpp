@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#include <filesystem>
+
+#include "engine/render/Camera.h"
+#include "engine/render/CameraRig.h"
+#include "engine/render/ModelRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "tests/render/RenderTestSupport.h"
+
+namespace gf {
+namespace {
+
+constexpr int kWidth = 270;
+constexpr int kHeight = 480;
+
+// Where a world point lands on the screen of the fixture's camera, worked out
+// by hand from its placement (0, 8, -10), pitch 38°, vertical field 40°, so
+// a renderer with a wrong view matrix or projection misses the marks.
+Vec2 FixtureScreenPoint(Vec3 world) {
+  const float pitch = 38.0f * kDegToRad;
+  const Vec3 d = world - Vec3(0, 8, -10);
+  const Vec3 forward(0, -std::sin(pitch), std::cos(pitch)), up(0, std::cos(pitch), std::sin(pitch));
+  const float z = glm::dot(d, forward), x = d.x, y = glm::dot(d, up);
+  const float t = std::tan(20.0f * kDegToRad);
+  const float aspect = static_cast<float>(kWidth) / kHeight;
+  const float nx = x / (z * t * aspect), ny = y / (z * t);
+  return {(nx + 1) * 0.5f * kWidth, (1 - ny) * 0.5f * kHeight};
+}
+
+Color PixelAt(const Bitmap& b, Vec2 p) {
+  return b.At(static_cast<int>(p.x), static_cast<int>(p.y));
+}
+
+bool IsRed(const Color& c) {
+  return c.x > 0.6f && c.y < 0.25f && c.z < 0.25f;
+}
+bool IsGrass(const Color& c) {
+  return c.y > 0.5f && c.y > c.x + 0.1f && c.y > c.z + 0.2f;
+}
+
+class OffscreenRendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    renderer_ = SharedOffscreen(kWidth, kHeight);
+    GF_REQUIRE_RENDERER(renderer_);
+    renderer_->Attach(sim_.engine());
+  }
+  const Bitmap& Shot() {
+    sim_.Frame();
+    return renderer_->ReadPixels();
+  }
+
+  SimFixture sim_;
+  OffscreenRenderer* renderer_ = nullptr;
+};
+
+TEST_F(OffscreenRendererTest, TheFixtureShowsGroundRedBoxAndSkyWhereTheCameraLooks) {
+  sim_.LoadFixture("render_basic.json");
+  const Bitmap& shot = Shot();
+  ASSERT_EQ(shot.width(), kWidth);
+  ASSERT_EQ(shot.height(), kHeight);
+
+  const Color box = PixelAt(shot, FixtureScreenPoint({0, 1, -1}));  // the front face's middle
+  EXPECT_TRUE(IsRed(box)) << Describe(box);
+  const Color ground = PixelAt(shot, FixtureScreenPoint({-1.5f, 0, -3}));
+  EXPECT_TRUE(IsGrass(ground)) << Describe(ground);
+  // Beyond the ground's far edge the clear colour shows, exactly.
+  const Color sky = shot.At(kWidth / 2, 3);
+  EXPECT_NEAR(sky.x, 0x33 / 255.0, 1.5 / 255) << Describe(sky);
+  EXPECT_NEAR(sky.y, 0x66 / 255.0, 1.5 / 255) << Describe(sky);
+  EXPECT_NEAR(sky.z, 0xcc / 255.0, 1.5 / 255) << Describe(sky);
+  // The text glyph, drawn over the sky at canvas (200, 1700) of 1080 × 1920.
+  const Color glyph = shot.At(200 * kWidth / 1080, kHeight - 1700 * kHeight / 1920);
+  EXPECT_GT(glyph.x, 0.95f) << Describe(glyph);
+  EXPECT_GT(glyph.y, 0.95f) << Describe(glyph);
+  EXPECT_GT(glyph.z, 0.95f) << Describe(glyph);
+  // The shadow darkens the ground beside the box.
+  const Color shaded = PixelAt(shot, FixtureScreenPoint({-1.3f, 0, -0.5f}));
+  EXPECT_LT(shaded.y, ground.y - 0.05f) << Describe(shaded) << " vs " << Describe(ground);
+}
+
+TEST_F(OffscreenRendererTest, WithoutAMainCameraOnlyTheDefaultClearColourShows) {
+  sim_.LoadFixture("render_basic.json");
+  sim_.world().Find("Main Camera")->SetTag("Untagged");
+  const Bitmap& shot = Shot();
+  const Color c = shot.At(kWidth / 2, kHeight / 2);
+  EXPECT_FALSE(IsRed(c)) << Describe(c);
+  EXPECT_FALSE(IsGrass(c)) << Describe(c);
+}
+
+TEST_F(OffscreenRendererTest, MovingTheCameraMovesTheBoxOnScreen) {
+  sim_.LoadFixture("render_basic.json");
+  const Vec2 mark = FixtureScreenPoint({0, 1, -1});
+  EXPECT_TRUE(IsRed(PixelAt(Shot(), mark)));
+  sim_.world().Find("Main Camera")->transform().Translate(Vec3(6, 0, 0));
+  const Color after = PixelAt(Shot(), mark);
+  EXPECT_FALSE(IsRed(after)) << Describe(after);
+}
+
+TEST_F(OffscreenRendererTest, ACrowdOfRepeatedModelsTakesAFewDrawCalls) {
+  sim_.LoadFixture("render_basic.json");
+  for (int i = 0; i < 300; ++i) {
+    SceneObject* o = sim_.Create("Customer");
+    const int column = i % 20, row = i / 20;
+    o->transform().SetPosition({static_cast<float>(column) - 10, 0, static_cast<float>(row)});
+    auto& r = o->AddComponent<ModelRenderer>();
+    r.model = "customer";
+    r.castShadow = true;
+  }
+  for (int i = 0; i < 2000; ++i) {
+    SceneObject* o = sim_.Create("Tomato");
+    const int column = i % 40, row = i / 40;
+    o->transform().SetPosition(
+        {static_cast<float>(column) * 0.4f - 8, 0, static_cast<float>(row) * 0.4f});
+    o->AddComponent<ModelRenderer>().model = "tomato";
+  }
+  Shot();
+  const RenderStats& stats = renderer_->renderer().stats();
+  EXPECT_LE(stats.drawCalls, 12);
+  EXPECT_GT(stats.instances, 3000u);
+}
+
+TEST_F(OffscreenRendererTest, AWorldSpaceLabelShowsItsTextFacingTheCamera) {
+  sim_.LoadFixture("render_basic.json");
+  SceneObject* label = sim_.Create("Label");
+  label->transform().SetPosition({0, 3.5f, 0});
+  label->transform().SetLocalScale(Vec3(0.01f));
+  label->AddComponent<RectTransform>().sizeDelta = {300, 200};
+  label->AddComponent<Canvas>().renderMode = Canvas::RenderMode::WorldSpace;
+  SceneObject* glyph = sim_.Create("Glyph", label);
+  glyph->AddComponent<RectTransform>().sizeDelta = {300, 200};
+  auto& text = glyph->AddComponent<Text>();
+  text.text = "█";
+  text.fontSize = 150;
+  const Color c = PixelAt(Shot(), FixtureScreenPoint({0, 3.5f, 0}));
+  EXPECT_GT(c.x + c.y + c.z, 2.85f) << Describe(c);
+}
+
+TEST_F(OffscreenRendererTest, ParticlesShowInTheWorldAndOnTheHud) {
+  sim_.LoadFixture("render_basic.json");
+  auto makeEmitter = [&](SceneObject* o) {
+    auto& e = o->AddComponent<ParticleSystem>();
+    e.main.playOnAwake = false;
+    e.main.startSpeed = 0.0f;
+    e.main.startLifetime = 10.0f;
+    e.main.startColor = Color(1, 0, 1, 1);
+    e.shape.enabled = false;
+    e.emission.enabled = false;
+    return &e;
+  };
+  SceneObject* world = sim_.Create("Sparks");
+  world->transform().SetPosition({-1.5f, 2.5f, -3});
+  ParticleSystem* inWorld = makeEmitter(world);
+  inWorld->main.startSize = 1.0f;
+  SceneObject* hudObject = sim_.Create("Coins", sim_.world().Find("Hud"));
+  hudObject->transform().SetPosition({540, 300, 0});
+  ParticleSystem* onHud = makeEmitter(hudObject);
+  onHud->main.startSize = 120.0f;
+  sim_.Frame();
+  inWorld->Emit(1);
+  onHud->Emit(1);
+  const Bitmap& shot = Shot();
+  const Color a = PixelAt(shot, FixtureScreenPoint({-1.5f, 2.5f, -3}));
+  EXPECT_TRUE(a.x > 0.9f && a.y < 0.1f && a.z > 0.9f) << Describe(a);
+  const Color b = shot.At(540 * kWidth / 1080, kHeight - 300 * kHeight / 1920);
+  EXPECT_TRUE(b.x > 0.9f && b.y < 0.1f && b.z > 0.9f) << Describe(b);
+}
+
+TEST_F(OffscreenRendererTest, TheOverviewRigTakesTheViewAndGivesItBack) {
+  sim_.LoadFixture("render_basic.json");
+  SceneObject* point = sim_.Create("Point");
+  point->transform().SetPosition({30, 0, 30});
+  SceneObject* rigObject = sim_.Create("Overview");
+  rigObject->transform().SetEulerAngles({45, 0, 0});
+  auto& rig = rigObject->AddComponent<CameraRig>();
+  rig.follow = &point->transform();
+  rig.blendSeconds = 0.5f;
+  rigObject->SetActive(false);
+  const Vec2 mark = FixtureScreenPoint({0, 1, -1});
+  EXPECT_TRUE(IsRed(PixelAt(Shot(), mark)));
+  rigObject->SetActive(true);
+  sim_.Advance(0.6);
+  EXPECT_FALSE(IsRed(PixelAt(Shot(), mark)));
+  rigObject->SetActive(false);
+  sim_.Advance(0.6);
+  EXPECT_TRUE(IsRed(PixelAt(Shot(), mark)));
+}
+
+TEST_F(OffscreenRendererTest, TheLoadingScreenShowsItsPanelBarAndTitle) {
+  sim_.LoadScene(0);
+  sim_.Advance(1.5);
+  const Bitmap& shot = Shot();
+  const Color panel = shot.At(kWidth / 2, kHeight * 3 / 4 + 20);
+  EXPECT_NEAR(panel.x, 0x8b / 255.0, 0.02) << Describe(panel);
+  EXPECT_NEAR(panel.y, 0xc3 / 255.0, 0.02) << Describe(panel);
+  // The bar (canvas y 500 of 1920) is half filled with yellow from the left.
+  const int barY = kHeight - 500 * kHeight / 1920;
+  const Color fill = shot.At(kWidth * 3 / 10, barY);
+  EXPECT_TRUE(fill.x > 0.9f && fill.y > 0.8f && fill.z < 0.4f) << Describe(fill);
+  // The title's letters are white, with dark outlines.
+  int white = 0, dark = 0;
+  for (int x = 0; x < kWidth; ++x) {
+    const Color c = shot.At(x, kHeight - 1250 * kHeight / 1920);
+    if (c.x > 0.9f && c.y > 0.9f && c.z > 0.9f) ++white;
+    if (c.x < 0.3f && c.y < 0.3f && c.z < 0.3f) ++dark;
+  }
+  EXPECT_GT(white, 10);
+  EXPECT_GT(dark, 10);
+}
+
+TEST(OffscreenScreenshotTest, AScreenshotIsAPngOfTheFrameAndABadPathIsReported) {
+  OffscreenRenderer* renderer = SharedOffscreen(kWidth, kHeight);
+  GF_REQUIRE_RENDERER(renderer);
+  SimFixture sim;
+  renderer->Attach(sim.engine());
+  sim.LoadFixture("render_basic.json");
+  sim.Frame();
+  const auto file = std::filesystem::temp_directory_path() / "gf_render_test_shot.png";
+  std::string error;
+  ASSERT_TRUE(renderer->WriteScreenshot(file, sim.engine(), error)) << error;
+  int w = 0, h = 0, n = 0;
+  unsigned char* pixels = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(w, kWidth);
+  EXPECT_EQ(h, kHeight);
+  const Bitmap& frame = renderer->ReadPixels();
+  EXPECT_EQ(0, std::memcmp(pixels, frame.pixels().data(), frame.pixels().size()))
+      << "rows run from the top";
+  stbi_image_free(pixels);
+  std::filesystem::remove(file);
+
+  EXPECT_FALSE(renderer->WriteScreenshot("/nonexistent-dir/shot.png", sim.engine(), error));
+  EXPECT_NE(error.find("/nonexistent-dir/shot.png"), std::string::npos) << error;
+}
+
+TEST(OffscreenScreenshotTest, ATinyTargetAndAShotBeforeAnyFrameStillWork) {
+  std::string error;
+  auto tiny = OffscreenRenderer::Create(1, 1, GameModels(), error);
+  if (!tiny && error.find("no OpenGL ES 3.0 context") != std::string::npos) GTEST_SKIP() << error;
+  ASSERT_TRUE(tiny) << error;
+  SimFixture sim;
+  tiny->Attach(sim.engine());
+  sim.LoadFixture("render_basic.json");
+  const auto file = std::filesystem::temp_directory_path() / "gf_render_test_tiny.png";
+  ASSERT_TRUE(tiny->WriteScreenshot(file, sim.engine(), error)) << error;
+  EXPECT_TRUE(tiny->hasFrame());
+  std::filesystem::remove(file);
+  EXPECT_FALSE(OffscreenRenderer::Create(0, 10, nullptr, error));
+  EXPECT_NE(error.find("0x10"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace gf
