@@ -87,19 +87,32 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal) {
     }
   }
 
-  // 2. Carried goods to whoever takes them.
-  for (const ItemProductCurrent& item : carrier->ListProductCurrent) {
-    for (const StallController* s : gm->ListStallUnlocked)
-      if (s->idProduct == item.id && s->currentProduct < s->Capacity()) {
-        goal = {"stock stall", ZoneOf(*s), 0.5f, true};
-        return true;
-      }
-    for (const MachineController* m : gm->ListMachineUnlocked)
-      for (const ItemMaterial& mat : m->ListMaterial)
-        if (mat.idProduct == item.id && mat.totalCurrent < m->Capacity()) {
-          goal = {"feed machine", ZoneOf(*m), 0.5f, true};
-          return true;
+  // 2. Carried goods to whoever takes them, the emptiest first: a stall that
+  // sells them or a machine that makes something of them.
+  {
+    const Component* best = nullptr;
+    float bestFill = 2;
+    const char* what = "";
+    for (const ItemProductCurrent& item : carrier->ListProductCurrent) {
+      for (const StallController* s : gm->ListStallUnlocked)
+        if (s->idProduct == item.id && s->currentProduct < s->Capacity() && s->percentOfWork < bestFill) {
+          best = s;
+          bestFill = s->percentOfWork;
+          what = "stock stall";
         }
+      for (const MachineController* m : gm->ListMachineUnlocked)
+        for (const ItemMaterial& mat : m->ListMaterial)
+          // Ties go to the machine: what it makes sells for more.
+          if (mat.idProduct == item.id && mat.totalCurrent < m->Capacity() && mat.percentOfWork <= bestFill) {
+            best = m;
+            bestFill = mat.percentOfWork;
+            what = "feed machine";
+          }
+    }
+    if (best) {
+      goal = {what, ZoneOf(*best), 0.5f, true};
+      return true;
+    }
   }
 
   // 3. The cheapest pad the balance can pay for.
