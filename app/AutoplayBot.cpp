@@ -26,7 +26,9 @@ namespace {
 constexpr float kDragPixels = 90.0f;
 constexpr double kRethink = 0.3;  // seconds between choices
 
-Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
+Vec3 Flat(Vec3 v) {
+  return {v.x, 0, v.z};
+}
 
 // Where a facility's trigger volume is, on the ground: that is where a
 // player stands to use it.
@@ -73,7 +75,9 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal) {
   const CarrierController* carrier = gm->player->GetComponent<CarrierController>();
   if (!carrier) return false;
   const Vec3 me = Flat(gm->player->transform().position());
-  auto nearer = [&](const Vec3& a, const Vec3& b) { return glm::distance2(me, a) < glm::distance2(me, b); };
+  auto nearer = [&](const Vec3& a, const Vec3& b) {
+    return glm::distance2(me, a) < glm::distance2(me, b);
+  };
 
   // 1. Money waiting at a counter, or a customer waiting to pay at one.
   for (const CashierController* c : gm->ListCashierUnlocked) {
@@ -95,7 +99,8 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal) {
     const char* what = "";
     for (const ItemProductCurrent& item : carrier->ListProductCurrent) {
       for (const StallController* s : gm->ListStallUnlocked)
-        if (s->idProduct == item.id && s->currentProduct < s->Capacity() && s->percentOfWork < bestFill) {
+        if (s->idProduct == item.id && s->currentProduct < s->Capacity() &&
+            s->percentOfWork < bestFill) {
           best = s;
           bestFill = s->percentOfWork;
           what = "stock stall";
@@ -103,7 +108,8 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal) {
       for (const MachineController* m : gm->ListMachineUnlocked)
         for (const ItemMaterial& mat : m->ListMaterial)
           // Ties go to the machine: what it makes sells for more.
-          if (mat.idProduct == item.id && mat.totalCurrent < m->Capacity() && mat.percentOfWork <= bestFill) {
+          if (mat.idProduct == item.id && mat.totalCurrent < m->Capacity() &&
+              mat.percentOfWork <= bestFill) {
             best = m;
             bestFill = mat.percentOfWork;
             what = "feed machine";
@@ -152,8 +158,8 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal) {
       return true;
     }
     if (underfoot) {
-      goal = {std::string(name) + " (step off)", Flat(underfoot->transform().position()) + Vec3(0, 0, -1.6f), 0.3f,
-              false};
+      goal = {std::string(name) + " (step off)",
+              Flat(underfoot->transform().position()) + Vec3(0, 0, -1.6f), 0.3f, false};
       return true;
     }
   }
@@ -237,8 +243,7 @@ void AutoplayBot::Tick(World& world, double time) {
         lastPosition_ = gm->player->transform().position();
         lastProgress_ = time;
       }
-      if (next.name != goalName_)
-        Log::Debug("bot: " + next.name + " at t=" + std::to_string(time));
+      if (next.name != goalName_) Log::Debug("bot: " + next.name + " at t=" + std::to_string(time));
       goal_ = next;
       goalName_ = next.name;
     } else {

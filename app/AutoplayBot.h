@@ -40,8 +40,8 @@ class AutoplayBot {
   struct Goal {
     std::string name;
     Vec3 target{0, 0, 0};
-    float reach = 0.6f;      // close enough, world units
-    bool stay = false;       // keep standing there while the goal holds
+    float reach = 0.6f;  // close enough, world units
+    bool stay = false;   // keep standing there while the goal holds
   };
 
   bool ChooseGoal(World& world, Goal& goal);

@@ -71,7 +71,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (flag == "--start-scene") {
       int s = 0;
       if (!value(v)) return fail("--start-scene needs a scene build index");
-      if (!ParseNumber(v, s) || s < 0) return fail("--start-scene: '" + v + "' is not a scene index");
+      if (!ParseNumber(v, s) || s < 0)
+        return fail("--start-scene: '" + v + "' is not a scene index");
       o.startScene = s;
     } else if (flag == "--width" || flag == "--height") {
       int s = 0;

@@ -8,8 +8,8 @@
 
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -80,10 +80,17 @@ void GameApp::AfterFrame(double dt, bool& startSceneRequested) {
   if (options_.startScene && !startSceneRequested) {
     startSceneRequested = true;
     switch (*options_.startScene) {
-      case SceneIndex::kMap1: GameStateManager::Map1(); break;
-      case SceneIndex::kMiniGame: GameStateManager::MiniGame(); break;
-      case SceneIndex::kMap2: GameStateManager::Map2(); break;
-      default: break;
+      case SceneIndex::kMap1:
+        GameStateManager::Map1();
+        break;
+      case SceneIndex::kMiniGame:
+        GameStateManager::MiniGame();
+        break;
+      case SceneIndex::kMap2:
+        GameStateManager::Map2();
+        break;
+      default:
+        break;
     }
     engine_->world().LoadScene(*options_.startScene);
   }
@@ -114,7 +121,8 @@ GameApp::~GameApp() {
 
 bool GameApp::OpenSaves(std::string& error) {
   const std::string dir = options_.saveDir ? *options_.saveDir : DefaultSaveDir();
-  auto result = PrefsStore::Open(dir, options_.fresh ? PrefsStore::OpenMode::Fresh : PrefsStore::OpenMode::Keep);
+  auto result = PrefsStore::Open(
+      dir, options_.fresh ? PrefsStore::OpenMode::Fresh : PrefsStore::OpenMode::Keep);
   if (!result.store) {
     error = result.error;
     return false;
@@ -164,8 +172,8 @@ int GameApp::Run() {
   // A headless screenshot draws through an offscreen context: only the last
   // frame is drawn, so the run stays fast.
   if (options_.headless && options_.screenshot) {
-    offscreen_ = OffscreenRenderer::Create(options_.width, options_.height, content_->Find<ModelLibrary>("data/models"),
-                                           error);
+    offscreen_ = OffscreenRenderer::Create(options_.width, options_.height,
+                                           content_->Find<ModelLibrary>("data/models"), error);
     if (!offscreen_) {
       std::fprintf(stderr, "greenfield: %s\n", error.c_str());
       return 1;
@@ -175,9 +183,12 @@ int GameApp::Run() {
 
   const auto started = std::chrono::steady_clock::now();
   int code = 0;
-  if (options_.headless) RunHeadless();
-  else code = RunInWindow();
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  if (options_.headless)
+    RunHeadless();
+  else
+    code = RunInWindow();
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   prefs_->Commit();
   if (code != 0) return code;
 
@@ -233,7 +244,8 @@ int GameApp::RunInWindow() {
   hooks.afterFrame = [this, &startSceneRequested] {
     AfterFrame(Time::unscaledDeltaTime(), startSceneRequested);
   };
-  return RunWindowed(*engine_, options_, *prefs_, content_->Find<ModelLibrary>("data/models"), hooks);
+  return RunWindowed(*engine_, options_, *prefs_, content_->Find<ModelLibrary>("data/models"),
+                     hooks);
 }
 
 bool GameApp::WriteReport(double wallSeconds, std::string& error) const {

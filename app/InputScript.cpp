@@ -10,8 +10,9 @@ namespace {
 constexpr const char* kHeader = "greenfield-input 1";
 
 constexpr std::pair<Key, const char*> kKeyNames[] = {
-    {Key::Up, "Up"}, {Key::Down, "Down"}, {Key::Left, "Left"}, {Key::Right, "Right"}, {Key::W, "W"},
-    {Key::A, "A"},   {Key::S, "S"},       {Key::D, "D"},       {Key::Escape, "Escape"}};
+    {Key::Up, "Up"},       {Key::Down, "Down"}, {Key::Left, "Left"},
+    {Key::Right, "Right"}, {Key::W, "W"},       {Key::A, "A"},
+    {Key::S, "S"},         {Key::D, "D"},       {Key::Escape, "Escape"}};
 
 std::optional<Key> KeyFromName(const std::string& name) {
   for (const auto& [key, text] : kKeyNames)
@@ -50,7 +51,8 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
     std::string tag;
     words >> tag;
     if (!header) {
-      if (line != kHeader) return fail("not a greenfield input file (expected \"" + std::string(kHeader) + "\")");
+      if (line != kHeader)
+        return fail("not a greenfield input file (expected \"" + std::string(kHeader) + "\")");
       header = true;
       continue;
     }
@@ -61,9 +63,11 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
       uint64_t frame = 0;
       double dt = 0;
       if (!(words >> frame >> dt) || (words >> rest)) return fail("expected \"f FRAME SECONDS\"");
-      if (frame != lastFrame + 1) return fail("frame " + std::to_string(frame) + " does not follow frame " +
-                                              std::to_string(lastFrame));
-      if (!std::isfinite(dt) || dt <= 0 || dt > 1) return fail("a frame lasts more than 0 and at most 1 second");
+      if (frame != lastFrame + 1)
+        return fail("frame " + std::to_string(frame) + " does not follow frame " +
+                    std::to_string(lastFrame));
+      if (!std::isfinite(dt) || dt <= 0 || dt > 1)
+        return fail("a frame lasts more than 0 and at most 1 second");
       lastFrame = frame;
       script.frames.push_back({dt, {}, {}});
     } else if (tag == "p" || tag == "m" || tag == "r") {
@@ -116,8 +120,11 @@ void InputRecorder::WriteFrame(double dt, const std::vector<PointerEvent>& point
   // %.17g keeps every bit of the step, so a replay advances time exactly.
   std::fprintf(file_, "f %llu %.17g\n", static_cast<unsigned long long>(++frame_), dt);
   for (const PointerEvent& e : pointer) {
-    const char tag = e.type == PointerEvent::Type::Press ? 'p' : e.type == PointerEvent::Type::Move ? 'm' : 'r';
-    std::fprintf(file_, "%c %.9g %.9g\n", tag, static_cast<double>(e.position.x), static_cast<double>(e.position.y));
+    const char tag = e.type == PointerEvent::Type::Press  ? 'p'
+                     : e.type == PointerEvent::Type::Move ? 'm'
+                                                          : 'r';
+    std::fprintf(file_, "%c %.9g %.9g\n", tag, static_cast<double>(e.position.x),
+                 static_cast<double>(e.position.y));
   }
   for (const auto& [key, down] : keys) std::fprintf(file_, "k %s %d\n", KeyName(key), down ? 1 : 0);
   std::fflush(file_);

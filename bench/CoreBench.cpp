@@ -66,7 +66,8 @@ void BM_EventPost(benchmark::State& state) {
   auto* dispatcher = Observer::EventDispatcher::Instance();
   for (int i = 0; i < state.range(0); ++i) {
     auto& h = engine.world().CreateObject("H")->AddComponent<Hearer>();
-    dispatcher->RegisterListener(EventID::UpgradeStats, Observer::EventCallback::Of(&h, &Hearer::On));
+    dispatcher->RegisterListener(EventID::UpgradeStats,
+                                 Observer::EventCallback::Of(&h, &Hearer::On));
   }
   const std::any payload = 3;
   for (auto _ : state) dispatcher->PostEvent(EventID::UpgradeStats, payload);

@@ -136,7 +136,8 @@ void BM_FarmFrame(benchmark::State& state) {
     field.storage = &pile;
     for (int c = 0; c < 6; ++c) {
       SceneObject* cell = game.Create("Cell", root);
-      cell->transform().SetLocalPosition({static_cast<float>(c % 3) - 1.0f, 0, static_cast<float>(c / 3) - 0.5f});
+      cell->transform().SetLocalPosition(
+          {static_cast<float>(c % 3) - 1.0f, 0, static_cast<float>(c / 3) - 0.5f});
       game.Zone(cell, {0.8f, 2, 0.8f});
       auto& item = cell->AddComponent<ItemOnField>();
       item.objStatus = {game.Create("a", cell), game.Create("b", cell)};
@@ -163,7 +164,8 @@ void BM_FarmFrame(benchmark::State& state) {
     machine.ListMaterial.push_back(material);
     root->SetActive(true);
   }
-  for (int p = 0; p < 10; ++p) piles.push_back(&game.Pile({static_cast<float>(p) * 6.0f, 0, -20}, 2));
+  for (int p = 0; p < 10; ++p)
+    piles.push_back(&game.Pile({static_cast<float>(p) * 6.0f, 0, -20}, 2));
   // Carriers stand in ten of the piles' zones.
   for (int c = 0; c < 10; ++c) {
     StorageField* pile = piles[static_cast<size_t>(c)];
@@ -179,7 +181,8 @@ void BM_FarmFrame(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     if (frames % 30 == 0) {
-      for (MachineController* m : game.manager().ListMachineUnlocked) m->ListMaterial[0].totalCurrent = 4;
+      for (MachineController* m : game.manager().ListMachineUnlocked)
+        m->ListMaterial[0].totalCurrent = 4;
       for (StorageField* p : piles)
         if (p->idProduct != 0 && p->totalCurrent > 4) p->RemoveItemStorage();
       for (int c = 0; c < 10; ++c) {
@@ -195,7 +198,8 @@ void BM_FarmFrame(benchmark::State& state) {
     ++frames;
     state.ResumeTiming();
   }
-  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(allocations) / static_cast<double>(frames);
 }
 BENCHMARK(BM_FarmFrame)->Unit(benchmark::kMicrosecond);
 
@@ -217,7 +221,8 @@ void BM_ShopFrame(benchmark::State& state) {
   for (int s = 0; s < stallCount; ++s) {
     SceneObject* o = game.Create("Stall");
     o->SetActive(false);
-    o->transform().SetPosition({static_cast<float>(s % 8) * 6.0f - 21.0f, 0, static_cast<float>(s / 8) * 8.0f});
+    o->transform().SetPosition(
+        {static_cast<float>(s % 8) * 6.0f - 21.0f, 0, static_cast<float>(s / 8) * 8.0f});
     auto& stall = o->AddComponent<StallController>();
     stall.idProduct = s % 3;
     for (int i = 0; i < 8; ++i) stall.listObjectOnStall.push_back(game.Create("m", o));
@@ -249,7 +254,8 @@ void BM_ShopFrame(benchmark::State& state) {
     SceneObject* o = w.CreateObject("Customer", parent);
     o->AddComponent<NavAgent>();
     auto& c = o->AddComponent<CustomerController>();
-    for (int i = 0; i < 12; ++i) c.arrayPosItem.push_back(&w.CreateObject("p", &o->transform())->transform());
+    for (int i = 0; i < 12; ++i)
+      c.arrayPosItem.push_back(&w.CreateObject("p", &o->transform())->transform());
     return o;
   });
   SceneObject* managerObject = game.Create("CustomerManager");

@@ -30,7 +30,8 @@ std::vector<MapObstacle> MapObstacles() {
   std::vector<MapObstacle> out;
   for (int i = 0; i < 6; ++i) {
     for (int j = 0; j < 6; ++j) {
-      const Vec3 at(-38.0f + 15.0f * static_cast<float>(i), 1.0f, -38.0f + 15.0f * static_cast<float>(j));
+      const Vec3 at(-38.0f + 15.0f * static_cast<float>(i), 1.0f,
+                    -38.0f + 15.0f * static_cast<float>(j));
       if ((i + j) % 3 == 0)
         out.push_back({NavObstacle::Shape::Cylinder, at, Vec3(1.5f, 2, 1.5f), 0});
       else
@@ -38,8 +39,8 @@ std::vector<MapObstacle> MapObstacles() {
     }
   }
   for (int k = 0; k < 6; ++k)  // long fences with gaps
-    out.push_back({NavObstacle::Shape::Box, Vec3(-30.0f + 12.0f * static_cast<float>(k), 0.5f, 5.0f),
-                   Vec3(8, 1, 0.3f), 0});
+    out.push_back({NavObstacle::Shape::Box,
+                   Vec3(-30.0f + 12.0f * static_cast<float>(k), 0.5f, 5.0f), Vec3(8, 1, 0.3f), 0});
   return out;
 }
 
@@ -77,7 +78,9 @@ void BuildWithSettings(benchmark::State& state, const NavBuildSettings& settings
 }
 
 // Building the mesh of a map-sized layout with the default settings.
-void BM_NavBuild(benchmark::State& state) { BuildWithSettings(state, NavBuildSettings{}); }
+void BM_NavBuild(benchmark::State& state) {
+  BuildWithSettings(state, NavBuildSettings{});
+}
 BENCHMARK(BM_NavBuild)->Unit(benchmark::kMillisecond);
 
 // The same with each region partitioning: 0 watershed (default), 1 monotone, 2 layers.

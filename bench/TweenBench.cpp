@@ -17,7 +17,8 @@ constexpr float kForever = 1e6f;
 // A world of `count` objects, each with one tween playing, on a manager of
 // its own; restores the previous current pointers when done.
 struct TweenScene {
-  explicit TweenScene(int count) : previousWorld(World::Current()), previousTweens(TweenManager::Current()) {
+  explicit TweenScene(int count)
+      : previousWorld(World::Current()), previousTweens(TweenManager::Current()) {
     World::SetCurrent(&world);
     TweenManager::SetCurrent(&tweens);
     objects.reserve(count);
@@ -42,8 +43,7 @@ struct TweenScene {
 void BM_TweensPerFrame(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   TweenScene scene(count);
-  for (int i = 0; i < count; ++i)
-    tween::To(*scene.objects[i], &scene.fields[i], 1.0f, kForever);
+  for (int i = 0; i < count; ++i) tween::To(*scene.objects[i], &scene.fields[i], 1.0f, kForever);
   scene.tweens.Update(kStep, kStep);  // start them all: capture happens once
   for (auto _ : state) {
     scene.tweens.Update(kStep, kStep);

@@ -34,9 +34,9 @@ struct PrefabDoc {
   json root;
 };
 
-const std::set<std::string> kObjectKeys = {"name",       "tag",      "active",   "position",
-                                           "rotation",   "scale",    "components", "children",
-                                           "prefab",     "set"};
+const std::set<std::string> kObjectKeys = {"name",     "tag",   "active",     "position",
+                                           "rotation", "scale", "components", "children",
+                                           "prefab",   "set"};
 const std::set<std::string> kComponentKeys = {"type", "enabled"};
 
 // Parses JSON text; false with "file: not valid JSON at line L, column C".
@@ -53,7 +53,8 @@ bool ParseJson(std::string_view text, const std::string& display, json& out, std
         ++column;
       }
     }
-    error = display + ": not valid JSON at line " + std::to_string(line) + ", column " + std::to_string(column);
+    error = display + ": not valid JSON at line " + std::to_string(line) + ", column " +
+            std::to_string(column);
     return false;
   }
   return true;
@@ -107,7 +108,9 @@ struct ContentDatabase::Impl {
                            std::string& error) const;
 };
 
-static std::string ObjectLabel(const SceneObject& object) { return "#" + object.Path(); }
+static std::string ObjectLabel(const SceneObject& object) {
+  return "#" + object.Path();
+}
 
 bool ContentDatabase::Impl::ApplyObjectFields(const json& node, SceneObject& object,
                                               const std::string& file, Build& build) const {
@@ -175,7 +178,8 @@ bool ContentDatabase::Impl::AddComponent(const json& node, SceneObject& object,
     }
     component.SetEnabled(node["enabled"].get<bool>());
   }
-  JsonReflector reader(node, {file, ObjectLabel(object), type, &object, fileRoot, &assets, &build.refs});
+  JsonReflector reader(node,
+                       {file, ObjectLabel(object), type, &object, fileRoot, &assets, &build.refs});
   component.Reflect(reader);
   reader.CheckUnknownKeys(kComponentKeys);
   if (!reader.ok()) {
@@ -248,7 +252,8 @@ bool ContentDatabase::Impl::ApplyOverrides(const json& set, SceneObject& instanc
       }
       component->SetEnabled(it.value()["enabled"].get<bool>());
     }
-    JsonReflector reader(it.value(), {file, ObjectLabel(object), type, &object, fileRoot, &assets, &build.refs});
+    JsonReflector reader(
+        it.value(), {file, ObjectLabel(object), type, &object, fileRoot, &assets, &build.refs});
     component->Reflect(reader);
     reader.CheckUnknownKeys({"enabled"});
     if (!reader.ok()) {
@@ -285,8 +290,9 @@ SceneObject* ContentDatabase::Impl::BuildObject(const json& node, Transform* par
   SceneObject* object = nullptr;
   if (node.contains("prefab")) {
     const json& ref = node["prefab"];
-    const std::string path =
-        ref.is_string() && ref.get<std::string>().rfind('@', 0) == 0 ? ref.get<std::string>().substr(1) : "";
+    const std::string path = ref.is_string() && ref.get<std::string>().rfind('@', 0) == 0
+                                 ? ref.get<std::string>().substr(1)
+                                 : "";
     auto prefab = prefabs.find(path);
     if (prefab == prefabs.end()) {
       build.error = file + ": " + parentLabel + "/" + name + ": prefab: no prefab \"" +
@@ -311,7 +317,8 @@ SceneObject* ContentDatabase::Impl::BuildObject(const json& node, Transform* par
       return nullptr;
     }
     if (node.contains("set")) {
-      build.error = file + ": " + parentLabel + "/" + name + ": set: only prefab copies take overrides";
+      build.error =
+          file + ": " + parentLabel + "/" + name + ": set: only prefab copies take overrides";
       return nullptr;
     }
     object = build.world.CreateObject(name, parent);
@@ -353,7 +360,8 @@ SceneObject* ContentDatabase::Impl::ResolvePath(const PendingRef& ref, const Bui
     // kept across loads).
     const size_t slash = path.find('/');
     const std::string_view rootName = path.substr(0, slash);
-    const std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    const std::string_view rest =
+        slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
     for (SceneObject* root : build.sceneRoots)
       if (root->name() == rootName)
         if (Transform* t = root->transform().Find(rest)) return &t->gameObject();
@@ -383,7 +391,8 @@ bool ContentDatabase::Impl::Resolve(Build& build) const {
     const bool pathShapeOk = ref.path.rfind('#', 0) == 0 || ref.path == "." ||
                              ref.path.rfind("./", 0) == 0 || ref.path.rfind("..", 0) == 0;
     if (!pathShapeOk) {
-      build.error = ref.where + ": \"" + ref.path + "\" is not an object path (\"#A/B\", \".\", \"./A\")";
+      build.error =
+          ref.where + ": \"" + ref.path + "\" is not an object path (\"#A/B\", \".\", \"./A\")";
       return false;
     }
     SceneObject* target = ResolvePath(ref, build);
@@ -392,7 +401,9 @@ bool ContentDatabase::Impl::Resolve(Build& build) const {
       return false;
     }
     switch (ref.kind) {
-      case PendingRef::Kind::Object: ref.assignObject(target); break;
+      case PendingRef::Kind::Object:
+        ref.assignObject(target);
+        break;
       case PendingRef::Kind::Component:
         if (!ref.assignComponent(*target)) {
           build.error = ref.where + ": \"" + ref.path + "\" has no " + ref.typeName;
@@ -420,8 +431,8 @@ bool ContentDatabase::Impl::Resolve(Build& build) const {
     std::vector<FieldProblem> problems;
     component->Validate(problems);
     if (!problems.empty()) {
-      build.error = build.topFile + ": " + ObjectLabel(component->gameObject()) + ": " + component->TypeName() + "." +
-                    problems[0].field + ": " + problems[0].message;
+      build.error = build.topFile + ": " + ObjectLabel(component->gameObject()) + ": " +
+                    component->TypeName() + "." + problems[0].field + ": " + problems[0].message;
       return false;
     }
   }
@@ -436,16 +447,19 @@ bool ContentDatabase::Impl::CheckUpgradeTargets(Build& build) const {
   if (!catalogue) return true;  // a prefab checked alone: its scene checks it
   for (Component* c : build.created) {
     const auto* target = dynamic_cast<const UpgradeTarget*>(c);
-    if (!target || target->UpgradeTargetName().empty() || catalogue->Find(target->UpgradeTargetName())) continue;
+    if (!target || target->UpgradeTargetName().empty() ||
+        catalogue->Find(target->UpgradeTargetName()))
+      continue;
     build.error = build.topFile + ": " + ObjectLabel(c->gameObject()) + ": " + c->TypeName() +
-                  ".nameUpgrade: no upgrade catalogue entry \"" + target->UpgradeTargetName() + "\" in " +
-                  catalogue->assetPath();
+                  ".nameUpgrade: no upgrade catalogue entry \"" + target->UpgradeTargetName() +
+                  "\" in " + catalogue->assetPath();
     return false;
   }
   return true;
 }
 
-bool ContentDatabase::Impl::BuildSceneDoc(const SceneDoc& scene, World& world, std::string& error) const {
+bool ContentDatabase::Impl::BuildSceneDoc(const SceneDoc& scene, World& world,
+                                          std::string& error) const {
   Build build{world, /*validate=*/true, {}, scene.file, {}, {}, {}, 0};
   const json& objects = scene.doc["objects"];
   for (const json& node : objects)
@@ -460,8 +474,8 @@ bool ContentDatabase::Impl::BuildSceneDoc(const SceneDoc& scene, World& world, s
   return true;
 }
 
-SceneObject* ContentDatabase::Impl::Instantiate(const PrefabDoc& prefab, World& world, Transform* parent,
-                                                std::string& error) const {
+SceneObject* ContentDatabase::Impl::Instantiate(const PrefabDoc& prefab, World& world,
+                                                Transform* parent, std::string& error) const {
   Build build{world, /*validate=*/false, {}, prefab.file, {}, {}, {}, 1};
   SceneObject* object = BuildObject(prefab.root, parent, prefab.file, nullptr, build, true);
   if (!object || !Resolve(build)) {
@@ -488,7 +502,8 @@ bool ContentDatabase::Load(const fs::path& root, std::string& error) {
     std::vector<fs::path> files;
     if (fs::is_directory(root / folder, ec))
       for (const auto& entry : fs::directory_iterator(root / folder, ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+        if (entry.is_regular_file() && entry.path().extension() == ".json")
+          files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     return files;
   };
@@ -548,7 +563,8 @@ bool ContentDatabase::Load(const fs::path& root, std::string& error) {
     std::vector<FieldProblem> problems;
     asset->Validate(problems);
     if (!problems.empty()) {
-      error = shown + ": " + asset->TypeName() + "." + problems[0].field + ": " + problems[0].message;
+      error =
+          shown + ": " + asset->TypeName() + "." + problems[0].field + ": " + problems[0].message;
       return false;
     }
   }
@@ -573,8 +589,8 @@ bool ContentDatabase::Load(const fs::path& root, std::string& error) {
       }
     scene.buildIndex = doc["buildIndex"].get<int>();
     if (d.scenes.count(scene.buildIndex)) {
-      error = scene.file + ": buildIndex: " + std::to_string(scene.buildIndex) + " is also used by " +
-              d.scenes[scene.buildIndex].file;
+      error = scene.file + ": buildIndex: " + std::to_string(scene.buildIndex) +
+              " is also used by " + d.scenes[scene.buildIndex].file;
       return false;
     }
     d.scenes[scene.buildIndex] = std::move(scene);
@@ -611,8 +627,12 @@ const Prefab* ContentDatabase::FindPrefab(std::string_view path) const {
   return dynamic_cast<const Prefab*>(FindAsset(path));
 }
 
-bool ContentDatabase::HasScene(int buildIndex) const { return impl_->scenes.count(buildIndex) > 0; }
-int ContentDatabase::sceneCount() const { return static_cast<int>(impl_->scenes.size()); }
+bool ContentDatabase::HasScene(int buildIndex) const {
+  return impl_->scenes.count(buildIndex) > 0;
+}
+int ContentDatabase::sceneCount() const {
+  return static_cast<int>(impl_->scenes.size());
+}
 
 bool ContentDatabase::BuildScene(int buildIndex, World& world, std::string& error) const {
   auto it = impl_->scenes.find(buildIndex);
@@ -629,12 +649,13 @@ World::SceneSource ContentDatabase::SceneSource() const {
   };
 }
 
-bool ContentDatabase::LoadSceneText(std::string_view text, const std::string& displayName, World& world,
-                                    std::string& error) const {
+bool ContentDatabase::LoadSceneText(std::string_view text, const std::string& displayName,
+                                    World& world, std::string& error) const {
   SceneDoc scene;
   scene.file = displayName;
   if (!ParseJson(text, displayName, scene.doc, error)) return false;
-  if (!scene.doc.is_object() || !scene.doc.contains("objects") || !scene.doc["objects"].is_array()) {
+  if (!scene.doc.is_object() || !scene.doc.contains("objects") ||
+      !scene.doc["objects"].is_array()) {
     error = displayName + ": objects: a scene needs a list of objects";
     return false;
   }

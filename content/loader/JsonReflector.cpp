@@ -56,7 +56,8 @@ void JsonReflector::Field(const char* name, bool& value) {
   std::string label;
   const json* n = Take(name, label);
   if (!n) return;
-  if (!n->is_boolean()) return Fail(label, "expected true or false, found " + std::string(n->type_name()));
+  if (!n->is_boolean())
+    return Fail(label, "expected true or false, found " + std::string(n->type_name()));
   value = n->get<bool>();
 }
 
@@ -131,7 +132,9 @@ void JsonReflector::Field(const char* name, Vec4& value) {
     const bool shapeOk = (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
                          text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
     if (!shapeOk) return Fail(label, "expected a colour like \"#e53935\", found \"" + text + "\"");
-    auto channel = [&](size_t at) { return static_cast<float>(std::stoi(text.substr(at, 2), nullptr, 16)) / 255.0f; };
+    auto channel = [&](size_t at) {
+      return static_cast<float>(std::stoi(text.substr(at, 2), nullptr, 16)) / 255.0f;
+    };
     value = {channel(1), channel(3), channel(5), text.size() == 9 ? channel(7) : 1.0f};
     return;
   }
@@ -239,11 +242,16 @@ void JsonReflector::Event(const char* name, BoundEvent& event) {
     ref.event = &event;
     if (call.contains("arg")) {
       const json& arg = call["arg"];
-      if (arg.is_boolean()) ref.arg = arg.get<bool>();
-      else if (arg.is_number_integer()) ref.arg = arg.get<int>();
-      else if (arg.is_number()) ref.arg = arg.get<float>();
-      else if (arg.is_string()) ref.arg = arg.get<std::string>();
-      else return Fail(label, "a call's argument must be true/false, a number or a text");
+      if (arg.is_boolean())
+        ref.arg = arg.get<bool>();
+      else if (arg.is_number_integer())
+        ref.arg = arg.get<int>();
+      else if (arg.is_number())
+        ref.arg = arg.get<float>();
+      else if (arg.is_string())
+        ref.arg = arg.get<std::string>();
+      else
+        return Fail(label, "a call's argument must be true/false, a number or a text");
     }
     if (!TypeRegistry::Get().FindMethod(ref.call))
       return Fail(label, "no bindable call \"" + ref.call + "\"");
@@ -270,9 +278,13 @@ void JsonReflector::BeginElement(size_t index) {
 }
 
 // A record element checks its own keys in EndObject.
-void JsonReflector::EndElement() { frames_.pop_back(); }
+void JsonReflector::EndElement() {
+  frames_.pop_back();
+}
 
-void JsonReflector::EndList() { frames_.pop_back(); }
+void JsonReflector::EndList() {
+  frames_.pop_back();
+}
 
 bool JsonReflector::BeginObject(const char* name) {
   std::string label;

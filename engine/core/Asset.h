@@ -27,11 +27,13 @@ class Asset {
   std::string assetPath_;
 };
 
-#define GF_ASSET(Type)                                          \
- public:                                                        \
-  static constexpr const char* kTypeName = #Type;               \
-  const char* TypeName() const override { return kTypeName; }   \
-                                                                \
+#define GF_ASSET(Type)                            \
+ public:                                          \
+  static constexpr const char* kTypeName = #Type; \
+  const char* TypeName() const override {         \
+    return kTypeName;                             \
+  }                                               \
+                                                  \
  private:
 
 }  // namespace gf

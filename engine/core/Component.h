@@ -92,11 +92,13 @@ class Component {
 };
 
 // Declares the editor type name of a component class.
-#define GF_COMPONENT(Type)                                      \
- public:                                                        \
-  static constexpr const char* kTypeName = #Type;               \
-  const char* TypeName() const override { return kTypeName; }   \
-                                                                \
+#define GF_COMPONENT(Type)                        \
+ public:                                          \
+  static constexpr const char* kTypeName = #Type; \
+  const char* TypeName() const override {         \
+    return kTypeName;                             \
+  }                                               \
+                                                  \
  private:
 
 }  // namespace gf

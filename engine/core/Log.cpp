@@ -17,10 +17,14 @@ LogLevel& CurrentMinimum() {
 
 const char* Prefix(LogLevel level) {
   switch (level) {
-    case LogLevel::Debug: return "debug: ";
-    case LogLevel::Info: return "";
-    case LogLevel::Warning: return "warning: ";
-    case LogLevel::Error: return "error: ";
+    case LogLevel::Debug:
+      return "debug: ";
+    case LogLevel::Info:
+      return "";
+    case LogLevel::Warning:
+      return "warning: ";
+    case LogLevel::Error:
+      return "error: ";
   }
   return "";
 }
@@ -43,8 +47,12 @@ Log::Sink Log::SetSink(Sink sink) {
   return previous;
 }
 
-void Log::SetMinimumLevel(LogLevel level) { CurrentMinimum() = level; }
-LogLevel Log::MinimumLevel() { return CurrentMinimum(); }
+void Log::SetMinimumLevel(LogLevel level) {
+  CurrentMinimum() = level;
+}
+LogLevel Log::MinimumLevel() {
+  return CurrentMinimum();
+}
 
 ScopedLogCapture::ScopedLogCapture() : previousLevel_(Log::MinimumLevel()) {
   Log::SetMinimumLevel(LogLevel::Debug);

@@ -31,8 +31,12 @@ inline Quat EulerDegrees(const Vec3& degrees) {
 // Euler angles in degrees (0..360) of a rotation, inverse of EulerDegrees.
 Vec3 ToEulerDegrees(const Quat& q);
 
-inline float Clamp01(float v) { return v < 0.f ? 0.f : (v > 1.f ? 1.f : v); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline float Clamp01(float v) {
+  return v < 0.f ? 0.f : (v > 1.f ? 1.f : v);
+}
+inline float Lerp(float a, float b, float t) {
+  return a + (b - a) * t;
+}
 
 // Rotation that looks along `forward` (+z) with `up` as the up hint.
 Quat LookRotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));

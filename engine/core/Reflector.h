@@ -23,7 +23,9 @@ template <class E>
 struct EnumNames;
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+  EnumNames<E>::names;
+};
 
 // Visits the editor fields of a component, asset or plain record. The content
 // loader implements it to read JSON; other visitors may write or inspect.
@@ -80,7 +82,10 @@ template <class T, size_t N>
 struct IsArray<std::array<T, N>> : std::true_type {};
 
 template <class T>
-concept Record = requires(T& t, Reflector& r) { t.Reflect(r); } && !std::is_pointer_v<T>;
+concept Record = requires(T& t, Reflector& r) {
+  t.Reflect(r);
+}
+&&!std::is_pointer_v<T>;
 
 }  // namespace reflect_detail
 

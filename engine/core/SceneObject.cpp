@@ -15,8 +15,10 @@ void SceneObject::SetActive(bool active) {
   const Transform* parent = transform_.parent();
   const bool parentActive = !parent || parent->gameObject().activeInHierarchy_;
   if (!parentActive) return;
-  if (active) world_->BecameActive(*this);
-  else world_->BecameInactive(*this);
+  if (active)
+    world_->BecameActive(*this);
+  else
+    world_->BecameInactive(*this);
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> component) {
@@ -40,8 +42,10 @@ void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   if (!object_ || object_->awakePending_ || !object_->activeInHierarchy_ || !awoken_) return;
-  if (enabled) object_->world_->Enable(*this);
-  else if (live_) object_->world_->Disable(*this);
+  if (enabled)
+    object_->world_->Enable(*this);
+  else if (live_)
+    object_->world_->Disable(*this);
 }
 
 }  // namespace gf

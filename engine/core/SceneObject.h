@@ -116,13 +116,18 @@ void SceneObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInac
 
 template <class T>
 T* SceneObject::GetComponentInParent() const {
-  for (const SceneObject* o = this; o; o = o->transform_.parent() ? &o->transform_.parent()->gameObject() : nullptr)
+  for (const SceneObject* o = this; o;
+       o = o->transform_.parent() ? &o->transform_.parent()->gameObject() : nullptr)
     if (T* t = o->GetComponent<T>()) return t;
   return nullptr;
 }
 
-inline Transform& Component::transform() const { return object_->transform(); }
-inline World& Component::world() const { return object_->world(); }
+inline Transform& Component::transform() const {
+  return object_->transform();
+}
+inline World& Component::world() const {
+  return object_->world();
+}
 
 template <class T>
 T* Component::GetComponent() const {

@@ -2,6 +2,8 @@
 
 namespace gf {
 
-void Time::Reset() { s_ = TimeState{}; }
+void Time::Reset() {
+  s_ = TimeState{};
+}
 
 }  // namespace gf

@@ -24,8 +24,8 @@ struct TimeState {
 // fixed-step time, so physics code reads the same way as frame code.
 class Time {
  public:
-  static double time() { return s_.time; }            // scaled game seconds since start
-  static float deltaTime() { return s_.deltaTime; }   // scaled seconds of this frame/step
+  static double time() { return s_.time; }           // scaled game seconds since start
+  static float deltaTime() { return s_.deltaTime; }  // scaled seconds of this frame/step
   static double unscaledTime() { return s_.unscaledTime; }
   static float unscaledDeltaTime() { return s_.unscaledDeltaTime; }
   static float fixedDeltaTime() { return s_.fixedDeltaTime; }

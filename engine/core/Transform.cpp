@@ -167,8 +167,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
   const bool nowActive = object_->activeSelf_ && (!parent_ || parent_->object_->activeInHierarchy_);
   if (wasActive != nowActive) {
-    if (nowActive) world.BecameActive(*object_);
-    else world.BecameInactive(*object_);
+    if (nowActive)
+      world.BecameActive(*object_);
+    else
+      world.BecameInactive(*object_);
   }
 }
 

@@ -28,9 +28,8 @@ class TypeRegistry {
   // Turns a bound call into an action on `target`; returns an empty function
   // with `error` set when the target lacks the component or the argument is
   // of the wrong kind.
-  using MethodBinder =
-      std::function<std::function<void()>(SceneObject& target, const MethodArg& arg,
-                                          std::string& error)>;
+  using MethodBinder = std::function<std::function<void()>(
+      SceneObject& target, const MethodArg& arg, std::string& error)>;
 
   static TypeRegistry& Get();
 
@@ -80,25 +79,28 @@ void TypeRegistry::Method(std::string name, void (T::*method)(A...)) {
   static_assert(sizeof...(A) <= 1, "bound calls take at most one argument");
   std::string qualified = T::kTypeName;
   qualified.append(".").append(name);
-  AddMethod(qualified, [method, qualified](SceneObject& target, const MethodArg& arg,
-                                           std::string& error) -> std::function<void()> {
-    T* component = target.GetComponent<T>();
-    if (!component) {
-      error = "'" + target.Path() + "' has no " + T::kTypeName + " for " + qualified;
-      return {};
-    }
-    if constexpr (sizeof...(A) == 0) {
-      (void)arg;
-      return [component, method] { (component->*method)(); };
-    } else {
-      std::tuple<std::decay_t<A>...> value{};
-      if (!registry_detail::Extract(arg, std::get<0>(value))) {
-        error = qualified + " needs an argument of another kind";
-        return {};
-      }
-      return [component, method, value] { std::apply([&](const auto& v) { (component->*method)(v); }, value); };
-    }
-  });
+  AddMethod(qualified,
+            [method, qualified](SceneObject& target, const MethodArg& arg,
+                                std::string& error) -> std::function<void()> {
+              T* component = target.GetComponent<T>();
+              if (!component) {
+                error = "'" + target.Path() + "' has no " + T::kTypeName + " for " + qualified;
+                return {};
+              }
+              if constexpr (sizeof...(A) == 0) {
+                (void)arg;
+                return [component, method] { (component->*method)(); };
+              } else {
+                std::tuple<std::decay_t<A>...> value{};
+                if (!registry_detail::Extract(arg, std::get<0>(value))) {
+                  error = qualified + " needs an argument of another kind";
+                  return {};
+                }
+                return [component, method, value] {
+                  std::apply([&](const auto& v) { (component->*method)(v); }, value);
+                };
+              }
+            });
 }
 
 struct TypeRegistrar {
@@ -111,19 +113,22 @@ struct TypeRegistrar {
 #define GF_REGISTRY_CONCAT(a, b) GF_REGISTRY_CONCAT2(a, b)
 
 // In a component's source file: makes the type nameable in scene data.
-#define GF_REGISTER_COMPONENT(Type)                                               \
-  static const ::gf::TypeRegistrar GF_REGISTRY_CONCAT(gfRegisterComponent_, __LINE__)( \
-      [] { ::gf::TypeRegistry::Get().AddComponent(Type::kTypeName, &::gf::TypeRegistry::Create<Type>); })
-
-#define GF_REGISTER_ASSET(Type)                                                        \
-  static const ::gf::TypeRegistrar GF_REGISTRY_CONCAT(gfRegisterAsset_, __LINE__)([] {      \
-    ::gf::TypeRegistry::Get().AddAsset(                                                \
-        Type::kTypeName, []() -> std::unique_ptr<::gf::Asset> { return std::make_unique<Type>(); }); \
+#define GF_REGISTER_COMPONENT(Type)                                                             \
+  static const ::gf::TypeRegistrar GF_REGISTRY_CONCAT(gfRegisterComponent_, __LINE__)([] {      \
+    ::gf::TypeRegistry::Get().AddComponent(Type::kTypeName, &::gf::TypeRegistry::Create<Type>); \
   })
 
-// Registers bound-call methods: GF_REGISTER_METHODS(BaseUI, { r.Method("ShowPopup", &BaseUI::ShowPopup); });
+#define GF_REGISTER_ASSET(Type)                                                                \
+  static const ::gf::TypeRegistrar GF_REGISTRY_CONCAT(gfRegisterAsset_, __LINE__)([] {         \
+    ::gf::TypeRegistry::Get().AddAsset(Type::kTypeName, []() -> std::unique_ptr<::gf::Asset> { \
+      return std::make_unique<Type>();                                                         \
+    });                                                                                        \
+  })
+
+// Registers bound-call methods: GF_REGISTER_METHODS(BaseUI, { r.Method("ShowPopup",
+// &BaseUI::ShowPopup); });
 #define GF_REGISTER_METHODS(Type, body)                                                  \
-  static const ::gf::TypeRegistrar GF_REGISTRY_CONCAT(gfRegisterMethods_, __LINE__)([] {      \
+  static const ::gf::TypeRegistrar GF_REGISTRY_CONCAT(gfRegisterMethods_, __LINE__)([] { \
     [[maybe_unused]] ::gf::TypeRegistry& r = ::gf::TypeRegistry::Get();                  \
-    body                                                                                  \
+    body                                                                                 \
   })

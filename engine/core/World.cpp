@@ -92,7 +92,9 @@ SceneObject* World::FindWithTag(std::string_view tag) const {
   return nullptr;
 }
 
-void World::AttachRoot(SceneObject& object) { roots_.push_back(&object); }
+void World::AttachRoot(SceneObject& object) {
+  roots_.push_back(&object);
+}
 
 void World::DetachRoot(SceneObject& object) {
   auto it = std::find(roots_.begin(), roots_.end(), &object);
@@ -247,8 +249,7 @@ void World::RunFixedUpdate() {
 }
 
 void World::RunUpdate() {
-  Run<Component::kWantsUpdate>(update_, &Component::updateSlot_,
-                               [](Component& c) { c.Update(); });
+  Run<Component::kWantsUpdate>(update_, &Component::updateSlot_, [](Component& c) { c.Update(); });
 }
 
 void World::RunLateUpdate() {

@@ -2,7 +2,9 @@
 
 namespace gf {
 
-Input::Input() { frameEvents_.reserve(16); }
+Input::Input() {
+  frameEvents_.reserve(16);
+}
 
 Input::~Input() {
   if (current_ == this) current_ = nullptr;
@@ -25,7 +27,8 @@ void Input::BeginFrame() {
         if (held_) releasedThisFrame_ = true;
         held_ = false;
         break;
-      case PointerEvent::Type::Move: break;
+      case PointerEvent::Type::Move:
+        break;
     }
   }
   keysBefore_ = keys_;

@@ -11,7 +11,9 @@
 namespace gf {
 namespace {
 
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 }  // namespace
 
@@ -21,7 +23,8 @@ NavAgent::~NavAgent() {
 
 void NavAgent::SetDestination(const Vec3& target) {
   if (!Finite(target)) {
-    Log::Warning("NavAgent '" + gameObject().Path() + "': SetDestination with a non-finite point is ignored");
+    Log::Warning("NavAgent '" + gameObject().Path() +
+                 "': SetDestination with a non-finite point is ignored");
     return;
   }
   if (!world_) {

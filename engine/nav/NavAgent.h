@@ -124,21 +124,21 @@ class NavAgent : public Component {
   void ClearRoute();
 
   NavWorld* world_ = nullptr;
-  int crowdIndex_ = -1;          // slot in the crowd; -1 while off the mesh
-  bool placementFailed_ = false; // tried at placementTriedAt_, nothing walkable near
-  bool replaceWide_ = false;     // was on the mesh before a rebuild: search further
+  int crowdIndex_ = -1;           // slot in the crowd; -1 while off the mesh
+  bool placementFailed_ = false;  // tried at placementTriedAt_, nothing walkable near
+  bool replaceWide_ = false;      // was on the mesh before a rebuild: search further
   Vec3 placementTriedAt_{0, 0, 0};
-  Vec3 lastWritten_{0, 0, 0};    // the transform position the agent last wrote
-  float writtenYaw_ = 0;         // and the heading, degrees
-  uint32_t writtenChange_ = 0;   // the transform's change count right after
+  Vec3 lastWritten_{0, 0, 0};   // the transform position the agent last wrote
+  float writtenYaw_ = 0;        // and the heading, degrees
+  uint32_t writtenChange_ = 0;  // the transform's change count right after
   bool writtenValid_ = false;
-  Vec3 stepStart_{0, 0, 0};      // position before the current crowd step
+  Vec3 stepStart_{0, 0, 0};  // position before the current crowd step
 
   bool hasDestination_ = false;
-  bool requestDirty_ = false;    // SetDestination since the last step
+  bool requestDirty_ = false;  // SetDestination since the last step
   bool arrived_ = false;
-  bool finalApproach_ = false;   // last stretch: straight at the goal, no velocity sampling
-  bool shortcut_ = false;        // this step's turn to straighten its path ahead
+  bool finalApproach_ = false;  // last stretch: straight at the goal, no velocity sampling
+  bool shortcut_ = false;       // this step's turn to straighten its path ahead
   Vec3 destination_{0, 0, 0};
   Vec3 resolvedDestination_{0, 0, 0};  // on the mesh: snapped or nearest reachable
 

@@ -12,7 +12,9 @@ float RoundTo(float v, float step) {
   return std::round(v / step) * step;
 }
 
-float RoundLength(float v) { return RoundTo(v, 0.001f); }
+float RoundLength(float v) {
+  return RoundTo(v, 0.001f);
+}
 
 // Yaw in [0, 360) so that -90 and 270 hash alike.
 float RoundYaw(float degrees) {

@@ -23,9 +23,9 @@ struct NavObstacleFootprint {
   enum class Shape : uint8_t { Box, Cylinder };
   Shape shape = Shape::Box;
   Vec2 center{0, 0};
-  Vec2 halfSize{0, 0};  // box
-  float yawDegrees = 0; // box
-  float radius = 0;     // cylinder
+  Vec2 halfSize{0, 0};   // box
+  float yawDegrees = 0;  // box
+  float radius = 0;      // cylinder
   float bottom = 0;
   float top = 0;
   bool operator==(const NavObstacleFootprint&) const = default;

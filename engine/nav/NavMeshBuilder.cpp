@@ -31,7 +31,9 @@ struct DetailDeleter {
 
 constexpr unsigned short kWalkFlag = 1;
 
-float Positive(float v, float fallback) { return std::isfinite(v) && v > 0 ? v : fallback; }
+float Positive(float v, float fallback) {
+  return std::isfinite(v) && v > 0 ? v : fallback;
+}
 
 // Keeps a surface's top just under a voxel boundary, so the span top Recast
 // rounds it up to lands a hundredth of a cell above the real height.
@@ -52,7 +54,8 @@ NavBuildSettings NavBuildSettings::Sane() const {
   s.agentHeight = Positive(agentHeight, d.agentHeight);
   s.agentClimb = std::isfinite(agentClimb) && agentClimb >= 0 ? agentClimb : d.agentClimb;
   s.maxEdgeLength = Positive(maxEdgeLength, d.maxEdgeLength);
-  s.minRegionArea = std::isfinite(minRegionArea) && minRegionArea >= 0 ? minRegionArea : d.minRegionArea;
+  s.minRegionArea =
+      std::isfinite(minRegionArea) && minRegionArea >= 0 ? minRegionArea : d.minRegionArea;
   if (s.maxGridCells < 1024) s.maxGridCells = d.maxGridCells;
   return s;
 }
@@ -96,7 +99,8 @@ NavMeshData NavMeshBuilder::Build(const NavLayout& layout, const NavBuildSetting
   const float spanZ = maxZ - minZ + 2 * cs;
   const double cells = std::ceil(spanX / cs) * std::ceil(spanZ / cs);
   if (cells > static_cast<double>(st.maxGridCells)) {
-    cs = static_cast<float>(std::sqrt(static_cast<double>(spanX) * spanZ / st.maxGridCells)) * 1.01f;
+    cs =
+        static_cast<float>(std::sqrt(static_cast<double>(spanX) * spanZ / st.maxGridCells)) * 1.01f;
     out.problem = "the layout is " + std::to_string(static_cast<int>(spanX)) + " x " +
                   std::to_string(static_cast<int>(spanZ)) + " units; cell size raised to " +
                   std::to_string(cs);
@@ -190,8 +194,8 @@ NavMeshData NavMeshBuilder::Build(const NavLayout& layout, const NavBuildSetting
   bool regionsOk = false;
   switch (st.partition) {
     case NavBuildSettings::Partition::Watershed:
-      regionsOk = rcBuildDistanceField(&ctx, *chf) &&
-                  rcBuildRegions(&ctx, *chf, 0, minRegion, mergeRegion);
+      regionsOk =
+          rcBuildDistanceField(&ctx, *chf) && rcBuildRegions(&ctx, *chf, 0, minRegion, mergeRegion);
       break;
     case NavBuildSettings::Partition::Monotone:
       regionsOk = rcBuildRegionsMonotone(&ctx, *chf, 0, minRegion, mergeRegion);

@@ -15,10 +15,10 @@ struct NavBuildSettings {
   // 0.25 keeps agents 0.5 off walls): 0.25 builds a map-sized layout in half
   // the time 0.2 takes (BM_NavBuild), and the extra tenth is invisible.
   float cellSize = 0.25f;
-  float cellHeight = 0.05f; // vertical voxel; error of the mesh's height on raised surfaces
-  float agentRadius = 0.4f; // walls and surface edges are kept this far from the mesh
-  float agentHeight = 2.0f; // clearance needed under anything overhead
-  float agentClimb = 0.4f;  // steps up to this height join two surfaces
+  float cellHeight = 0.05f;  // vertical voxel; error of the mesh's height on raised surfaces
+  float agentRadius = 0.4f;  // walls and surface edges are kept this far from the mesh
+  float agentHeight = 2.0f;  // clearance needed under anything overhead
+  float agentClimb = 0.4f;   // steps up to this height join two surfaces
   float maxEdgeLength = 12.0f;
   float minRegionArea = 0.64f;  // islands smaller than this (square units) are dropped
   Partition partition = Partition::Watershed;

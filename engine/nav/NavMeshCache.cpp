@@ -19,8 +19,9 @@ std::shared_ptr<const NavMeshData> NavMeshCache::Find(uint64_t hash, const NavLa
 void NavMeshCache::Insert(uint64_t hash, const NavLayout& layout,
                           std::shared_ptr<const NavMeshData> data) {
   if (entries_.size() >= capacity_) {
-    auto oldest = std::min_element(entries_.begin(), entries_.end(),
-                                   [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
+    auto oldest =
+        std::min_element(entries_.begin(), entries_.end(),
+                         [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
     entries_.erase(oldest);
   }
   entries_.push_back({hash, layout, std::move(data), ++clock_});

@@ -24,7 +24,9 @@ NavSurfaceFootprint NavSurface::Footprint() const {
   return f;
 }
 
-void NavSurface::Reflect(Reflector& r) { GF_FIELD(r, size); }
+void NavSurface::Reflect(Reflector& r) {
+  GF_FIELD(r, size);
+}
 
 void NavSurface::Validate(std::vector<FieldProblem>& problems) const {
   if (!(size.x > 0 && size.z > 0)) problems.push_back({"size", "x and z must be greater than 0"});

@@ -21,7 +21,8 @@
 
 namespace gf {
 
-static_assert(std::is_same_v<dtPolyRef, unsigned int>, "NavWorld.h spells poly refs as unsigned int");
+static_assert(std::is_same_v<dtPolyRef, unsigned int>,
+              "NavWorld.h spells poly refs as unsigned int");
 
 namespace {
 
@@ -32,20 +33,24 @@ const Vec3 kDestinationExtents{4.0f, 4.0f, 4.0f};
 // on top of it may push it well out of its new footprint.
 const Vec3 kReplaceExtents{12.0f, 4.0f, 12.0f};
 
-constexpr float kPassTolerance = 0.15f;     // a step passing this close to the goal arrives
-constexpr float kTeleportDistance = 1.0f;   // a transform moved this far by game code is a Warp
-constexpr float kFollowEpsilon = 1e-3f;     // smaller differences are float noise
-constexpr float kMaxSubstep = 0.1f;         // a long frame is stepped in pieces
+constexpr float kPassTolerance = 0.15f;    // a step passing this close to the goal arrives
+constexpr float kTeleportDistance = 1.0f;  // a transform moved this far by game code is a Warp
+constexpr float kFollowEpsilon = 1e-3f;    // smaller differences are float noise
+constexpr float kMaxSubstep = 0.1f;        // a long frame is stepped in pieces
 constexpr int kMaxSubsteps = 4;
 constexpr int kInitialCapacity = 64;
 // Sizes the crowd's neighbour grid (cells of three times this): one cell
 // spans an agent's neighbour search, the cheapest of the sizes we measured.
 constexpr float kMaxAgentRadius = 0.8f;
-constexpr float kSettleTime = 0.25f;        // seconds a moved footprint must keep still
+constexpr float kSettleTime = 0.25f;  // seconds a moved footprint must keep still
 constexpr int kQueryNodes = 2048;
 
-const float* F(const Vec3& v) { return &v.x; }
-Vec3 V(const float* p) { return {p[0], p[1], p[2]}; }
+const float* F(const Vec3& v) {
+  return &v.x;
+}
+Vec3 V(const float* p) {
+  return {p[0], p[1], p[2]};
+}
 
 std::string Format(const Vec3& p) {
   char buf[96];
@@ -92,9 +97,14 @@ float MoveTowardsAngle(float current, float target, float maxDelta) {
 // FNV-1a over the settings' bits, mixed into the layout hash so a mesh built
 // with other voxel sizes is never reused.
 uint64_t HashSettings(const NavBuildSettings& s) {
-  const float values[] = {s.cellSize,     s.cellHeight,    s.agentRadius,
-                          s.agentHeight,  s.agentClimb,    s.maxEdgeLength,
-                          s.minRegionArea, static_cast<float>(s.partition),
+  const float values[] = {s.cellSize,
+                          s.cellHeight,
+                          s.agentRadius,
+                          s.agentHeight,
+                          s.agentClimb,
+                          s.maxEdgeLength,
+                          s.minRegionArea,
+                          static_cast<float>(s.partition),
                           static_cast<float>(s.maxGridCells)};
   uint64_t h = 0xcbf29ce484222325ULL;
   for (float v : values) {
@@ -319,7 +329,8 @@ void NavWorld::InstallMesh(std::shared_ptr<const NavMeshData> data, uint64_t has
     if (!ok) {
       if (bytes) dtFree(bytes);
       ReleaseDetour();
-      Log::Error("Navigation: the mesh could not be loaded into Detour; agents stay where they are");
+      Log::Error(
+          "Navigation: the mesh could not be loaded into Detour; agents stay where they are");
     } else {
       if (!meshData_->problem.empty()) Log::Warning("Navigation: " + meshData_->problem);
       CreateCrowd(std::max(kInitialCapacity, static_cast<int>(agents_.size()) + 8));
@@ -394,7 +405,8 @@ bool NavWorld::Nearest(const Vec3& point, const Vec3& halfExtents, Vec3& out,
     return false;
   dtQueryFilter filter;
   float nearest[3];
-  if (dtStatusFailed(query_->findNearestPoly(F(point), F(halfExtents), &filter, &ref, nearest)) || !ref)
+  if (dtStatusFailed(query_->findNearestPoly(F(point), F(halfExtents), &filter, &ref, nearest)) ||
+      !ref)
     return false;
   out = V(nearest);
   return true;
@@ -463,8 +475,10 @@ void NavWorld::RemoveFromCrowd(NavAgent& a) {
 void NavWorld::ApplyParameters(NavAgent& a, bool force) {
   // Non-finite numbers would poison Detour's state for good: keep the last
   // good value and say so once.
-  float* fields[6] = {&a.speed, &a.angularSpeed, &a.acceleration, &a.stoppingDistance, &a.radius, &a.height};
-  static const char* const names[6] = {"speed", "angularSpeed", "acceleration", "stoppingDistance", "radius", "height"};
+  float* fields[6] = {&a.speed,  &a.angularSpeed, &a.acceleration, &a.stoppingDistance,
+                      &a.radius, &a.height};
+  static const char* const names[6] = {"speed",  "angularSpeed", "acceleration", "stoppingDistance",
+                                       "radius", "height"};
   for (int i = 0; i < 6; ++i) {
     if (std::isfinite(*fields[i])) {
       a.lastGood_[i] = *fields[i];
@@ -701,7 +715,7 @@ void NavWorld::ComputeRoute(const NavAgent& a) const {
   if (a.routeStamp_ == stepCount_) return;
   a.routeStamp_ = stepCount_;
   const Vec3 pos = a.crowdIndex_ >= 0 && crowd_ ? V(crowd_->getAgent(a.crowdIndex_)->npos)
-                                                 : a.transform().position();
+                                                : a.transform().position();
   a.steering_ = pos;
   if (!a.hasDestination_) {
     a.remaining_ = 0;
@@ -721,9 +735,9 @@ void NavWorld::ComputeRoute(const NavAgent& a) const {
   int count = 0;
   unsigned char flags[32];
   const int maxPoints = static_cast<int>(straight_.size() / 3);
-  const dtStatus status =
-      query_->findStraightPath(F(pos), F(target), ag->corridor.getPath(), ag->corridor.getPathCount(),
-                               straight_.data(), flags, nullptr, &count, maxPoints, 0);
+  const dtStatus status = query_->findStraightPath(F(pos), F(target), ag->corridor.getPath(),
+                                                   ag->corridor.getPathCount(), straight_.data(),
+                                                   flags, nullptr, &count, maxPoints, 0);
   if (dtStatusFailed(status) || count == 0) {
     a.remaining_ = glm::distance(pos, target);
     a.steering_ = target;
@@ -756,7 +770,8 @@ void NavWorld::SyncObstacles() {
     const Vec3 c = o->transform().TransformPoint(o->center);
     if (o->crowdIndex_ >= 0) {
       const dtCrowdAgent* ag = crowd_->getAgent(o->crowdIndex_);
-      if (glm::distance(c, o->pinnedAt_) <= kFollowEpsilon && std::fabs(ag->params.radius - r) < 1e-4f)
+      if (glm::distance(c, o->pinnedAt_) <= kFollowEpsilon &&
+          std::fabs(ag->params.radius - r) < 1e-4f)
         continue;
       RemoveFromCrowd(*o);
     }
@@ -794,7 +809,9 @@ void NavWorld::RemoveFromCrowd(NavObstacle& o) {
 // ---------------------------------------------------------------------------
 // Queries
 
-int NavWorld::polyCount() const { return mesh_ && meshData_ ? meshData_->polyCount : 0; }
+int NavWorld::polyCount() const {
+  return mesh_ && meshData_ ? meshData_->polyCount : 0;
+}
 
 bool NavWorld::SamplePosition(const Vec3& point, float maxDistance, Vec3& hit) const {
   if (!(maxDistance >= 0) || !std::isfinite(maxDistance)) return false;
@@ -822,7 +839,8 @@ float NavWorld::PathLength(const Vec3& from, const Vec3& to) const {
                                               nullptr, nullptr, &count, 256, 0)))
     return -1;
   float length = 0;
-  for (int i = 1; i < count; ++i) length += glm::distance(V(&points[(i - 1) * 3]), V(&points[i * 3]));
+  for (int i = 1; i < count; ++i)
+    length += glm::distance(V(&points[(i - 1) * 3]), V(&points[i * 3]));
   return length;
 }
 

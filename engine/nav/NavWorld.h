@@ -37,9 +37,9 @@ class NavSurface;
 // quarter of a second, so a scale tween or a carried obstacle costs one
 // rebuild, not one per frame. At most one build per step, before the crowd
 // moves; a layout seen before (the same scene loaded again, an unlock undone)
-// comes from a cache without a rebuild. After a mesh change every agent is put back on the new mesh at the
-// nearest point (looked for up to 12 units away, as a new facility may cover
-// it) and its destination planned again.
+// comes from a cache without a rebuild. After a mesh change every agent is put back on the new mesh
+// at the nearest point (looked for up to 12 units away, as a new facility may cover it) and its
+// destination planned again.
 //
 // Deterministic: agents are stepped in the order they were enabled, and the
 // crowd is only ever driven by the same calls in the same order.

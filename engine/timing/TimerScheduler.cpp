@@ -57,7 +57,8 @@ void TimerScheduler::Free(uint32_t slot) {
 
 void TimerScheduler::Push(uint32_t slot, double time) {
   heap_.push_back({time, order_++, slot, entries_[slot].generation});
-  std::push_heap(heap_.begin(), heap_.end(), [](const Due& a, const Due& b) { return Later(a, b); });
+  std::push_heap(heap_.begin(), heap_.end(),
+                 [](const Due& a, const Due& b) { return Later(a, b); });
 }
 
 double TimerScheduler::Start() const {
@@ -165,7 +166,8 @@ void TimerScheduler::Advance(double now) {
         if (!more) Free(due.slot);
         break;
       }
-      case Kind::Frame: break;
+      case Kind::Frame:
+        break;
     }
   }
 

@@ -27,30 +27,36 @@ float OutBounce(float t) {
 }
 
 constexpr std::array<std::string_view, 31> kNames = {
-    "Linear",    "InSine",     "OutSine",      "InOutSine",  "InQuad",    "OutQuad",
-    "InOutQuad", "InCubic",    "OutCubic",     "InOutCubic", "InQuart",   "OutQuart",
-    "InOutQuart", "InQuint",   "OutQuint",     "InOutQuint", "InExpo",    "OutExpo",
-    "InOutExpo", "InCirc",     "OutCirc",      "InOutCirc",  "InBack",    "OutBack",
-    "InOutBack", "InElastic",  "OutElastic",   "InOutElastic", "InBounce", "OutBounce",
-    "InOutBounce"};
+    "Linear",    "InSine",     "OutSine",    "InOutSine", "InQuad",    "OutQuad",    "InOutQuad",
+    "InCubic",   "OutCubic",   "InOutCubic", "InQuart",   "OutQuart",  "InOutQuart", "InQuint",
+    "OutQuint",  "InOutQuint", "InExpo",     "OutExpo",   "InOutExpo", "InCirc",     "OutCirc",
+    "InOutCirc", "InBack",     "OutBack",    "InOutBack", "InElastic", "OutElastic", "InOutElastic",
+    "InBounce",  "OutBounce",  "InOutBounce"};
 static_assert(kNames.size() == static_cast<size_t>(Ease::InOutBounce) + 1);
 
 }  // namespace
 
 float EvaluateEaseCurve(Ease ease, float t) {
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InSine: return 1.0f - std::cos(t * kPiF * 0.5f);
-    case Ease::OutSine: return std::sin(t * kPiF * 0.5f);
-    case Ease::InOutSine: return -(std::cos(kPiF * t) - 1.0f) * 0.5f;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return t * (2.0f - t);
+    case Ease::Linear:
+      return t;
+    case Ease::InSine:
+      return 1.0f - std::cos(t * kPiF * 0.5f);
+    case Ease::OutSine:
+      return std::sin(t * kPiF * 0.5f);
+    case Ease::InOutSine:
+      return -(std::cos(kPiF * t) - 1.0f) * 0.5f;
+    case Ease::InQuad:
+      return t * t;
+    case Ease::OutQuad:
+      return t * (2.0f - t);
     case Ease::InOutQuad: {
       if (t < 0.5f) return 2.0f * t * t;
       const float u = -2.0f * t + 2.0f;
       return 1.0f - u * u * 0.5f;
     }
-    case Ease::InCubic: return t * t * t;
+    case Ease::InCubic:
+      return t * t * t;
     case Ease::OutCubic: {
       const float u = 1.0f - t;
       return 1.0f - u * u * u;
@@ -60,7 +66,8 @@ float EvaluateEaseCurve(Ease ease, float t) {
       const float u = -2.0f * t + 2.0f;
       return 1.0f - u * u * u * 0.5f;
     }
-    case Ease::InQuart: return t * t * t * t;
+    case Ease::InQuart:
+      return t * t * t * t;
     case Ease::OutQuart: {
       const float u = 1.0f - t;
       return 1.0f - u * u * u * u;
@@ -70,7 +77,8 @@ float EvaluateEaseCurve(Ease ease, float t) {
       const float u = -2.0f * t + 2.0f;
       return 1.0f - u * u * u * u * 0.5f;
     }
-    case Ease::InQuint: return t * t * t * t * t;
+    case Ease::InQuint:
+      return t * t * t * t * t;
     case Ease::OutQuint: {
       const float u = 1.0f - t;
       return 1.0f - u * u * u * u * u;
@@ -80,12 +88,15 @@ float EvaluateEaseCurve(Ease ease, float t) {
       const float u = -2.0f * t + 2.0f;
       return 1.0f - u * u * u * u * u * 0.5f;
     }
-    case Ease::InExpo: return std::exp2(10.0f * t - 10.0f);
-    case Ease::OutExpo: return 1.0f - std::exp2(-10.0f * t);
+    case Ease::InExpo:
+      return std::exp2(10.0f * t - 10.0f);
+    case Ease::OutExpo:
+      return 1.0f - std::exp2(-10.0f * t);
     case Ease::InOutExpo:
       return t < 0.5f ? std::exp2(20.0f * t - 10.0f) * 0.5f
                       : (2.0f - std::exp2(-20.0f * t + 10.0f)) * 0.5f;
-    case Ease::InCirc: return 1.0f - std::sqrt(1.0f - t * t);
+    case Ease::InCirc:
+      return 1.0f - std::sqrt(1.0f - t * t);
     case Ease::OutCirc: {
       const float u = t - 1.0f;
       return std::sqrt(1.0f - u * u);
@@ -98,7 +109,8 @@ float EvaluateEaseCurve(Ease ease, float t) {
       const float u = -2.0f * t + 2.0f;
       return (std::sqrt(1.0f - u * u) + 1.0f) * 0.5f;
     }
-    case Ease::InBack: return (kBack + 1.0f) * t * t * t - kBack * t * t;
+    case Ease::InBack:
+      return (kBack + 1.0f) * t * t * t - kBack * t * t;
     case Ease::OutBack: {
       const float u = t - 1.0f;
       return 1.0f + (kBack + 1.0f) * u * u * u + kBack * u * u;
@@ -125,8 +137,10 @@ float EvaluateEaseCurve(Ease ease, float t) {
       return t < 0.5f ? -(std::exp2(20.0f * t - 10.0f) * s) * 0.5f
                       : std::exp2(-20.0f * t + 10.0f) * s * 0.5f + 1.0f;
     }
-    case Ease::InBounce: return 1.0f - OutBounce(1.0f - t);
-    case Ease::OutBounce: return OutBounce(t);
+    case Ease::InBounce:
+      return 1.0f - OutBounce(1.0f - t);
+    case Ease::OutBounce:
+      return OutBounce(t);
     case Ease::InOutBounce:
       return t < 0.5f ? (1.0f - OutBounce(1.0f - 2.0f * t)) * 0.5f
                       : (1.0f + OutBounce(2.0f * t - 1.0f)) * 0.5f;

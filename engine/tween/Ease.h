@@ -11,16 +11,36 @@ namespace gf {
 // exactly 1 at 1. Back and Elastic overshoot in between (values outside 0..1).
 enum class Ease : uint8_t {
   Linear,
-  InSine, OutSine, InOutSine,
-  InQuad, OutQuad, InOutQuad,
-  InCubic, OutCubic, InOutCubic,
-  InQuart, OutQuart, InOutQuart,
-  InQuint, OutQuint, InOutQuint,
-  InExpo, OutExpo, InOutExpo,
-  InCirc, OutCirc, InOutCirc,
-  InBack, OutBack, InOutBack,
-  InElastic, OutElastic, InOutElastic,
-  InBounce, OutBounce, InOutBounce,
+  InSine,
+  OutSine,
+  InOutSine,
+  InQuad,
+  OutQuad,
+  InOutQuad,
+  InCubic,
+  OutCubic,
+  InOutCubic,
+  InQuart,
+  OutQuart,
+  InOutQuart,
+  InQuint,
+  OutQuint,
+  InOutQuint,
+  InExpo,
+  OutExpo,
+  InOutExpo,
+  InCirc,
+  OutCirc,
+  InOutCirc,
+  InBack,
+  OutBack,
+  InOutBack,
+  InElastic,
+  OutElastic,
+  InOutElastic,
+  InBounce,
+  OutBounce,
+  InOutBounce,
 };
 
 // What a tween uses when none is set.
@@ -37,10 +57,14 @@ inline float EvaluateEase(Ease ease, float t) {
   if (t <= 0.0f) return 0.0f;
   if (t >= 1.0f) return 1.0f;
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::OutQuad: return t * (2.0f - t);
-    case Ease::InQuad: return t * t;
-    default: return EvaluateEaseCurve(ease, t);
+    case Ease::Linear:
+      return t;
+    case Ease::OutQuad:
+      return t * (2.0f - t);
+    case Ease::InQuad:
+      return t * t;
+    default:
+      return EvaluateEaseCurve(ease, t);
   }
 }
 

@@ -11,11 +11,12 @@ namespace gf {
 template <>
 struct EnumNames<Ease> {
   static constexpr std::array<const char*, 31> names{
-      "Linear",    "InSine",    "OutSine",    "InOutSine",    "InQuad",    "OutQuad",    "InOutQuad",
-      "InCubic",   "OutCubic",  "InOutCubic", "InQuart",      "OutQuart",  "InOutQuart", "InQuint",
-      "OutQuint",  "InOutQuint", "InExpo",    "OutExpo",      "InOutExpo", "InCirc",     "OutCirc",
-      "InOutCirc", "InBack",    "OutBack",    "InOutBack",    "InElastic", "OutElastic", "InOutElastic",
-      "InBounce",  "OutBounce", "InOutBounce"};
+      "Linear",     "InSine",    "OutSine",    "InOutSine",    "InQuad",   "OutQuad",
+      "InOutQuad",  "InCubic",   "OutCubic",   "InOutCubic",   "InQuart",  "OutQuart",
+      "InOutQuart", "InQuint",   "OutQuint",   "InOutQuint",   "InExpo",   "OutExpo",
+      "InOutExpo",  "InCirc",    "OutCirc",    "InOutCirc",    "InBack",   "OutBack",
+      "InOutBack",  "InElastic", "OutElastic", "InOutElastic", "InBounce", "OutBounce",
+      "InOutBounce"};
 };
 static_assert(static_cast<int>(Ease::InOutBounce) == 30, "keep the names in step with the curves");
 

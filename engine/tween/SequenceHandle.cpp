@@ -34,9 +34,8 @@ SequenceHandle& SequenceHandle::Join(TweenHandle tween) {
 
 SequenceHandle& SequenceHandle::Insert(float seconds, TweenHandle tween) {
   if (TweenManager* m = TweenManager::Current())
-    m->AddToSequence(handle_,
-                     Entry(SequenceEntry::Kind::Tween, SequenceEntry::Place::Insert, seconds),
-                     tween);
+    m->AddToSequence(
+        handle_, Entry(SequenceEntry::Kind::Tween, SequenceEntry::Place::Insert, seconds), tween);
   return *this;
 }
 

@@ -86,8 +86,7 @@ TweenHandle To(SceneObject& owner, std::function<float()> get, std::function<voi
 TweenHandle To(SceneObject& owner, std::function<Color()> get,
                std::function<void(const Color&)> set, const Color& end, float duration) {
   TweenManager* m = TweenManager::Current();
-  return m ? m->CreateColor(&owner, std::move(get), std::move(set), end, duration)
-           : TweenHandle();
+  return m ? m->CreateColor(&owner, std::move(get), std::move(set), end, duration) : TweenHandle();
 }
 
 SequenceHandle Sequence(SceneObject* owner) {
@@ -95,13 +94,27 @@ SequenceHandle Sequence(SceneObject* owner) {
   return m ? m->CreateSequence(owner) : SequenceHandle();
 }
 
-void Kill(TweenHandle handle, bool complete) { handle.Kill(complete); }
-void Complete(TweenHandle handle) { handle.Complete(); }
-bool IsActive(TweenHandle handle) { return handle.IsActive(); }
-bool IsPlaying(TweenHandle handle) { return handle.IsPlaying(); }
-void Pause(TweenHandle handle) { handle.Pause(); }
-void Play(TweenHandle handle) { handle.Play(); }
-float Elapsed(TweenHandle handle) { return handle.Elapsed(); }
+void Kill(TweenHandle handle, bool complete) {
+  handle.Kill(complete);
+}
+void Complete(TweenHandle handle) {
+  handle.Complete();
+}
+bool IsActive(TweenHandle handle) {
+  return handle.IsActive();
+}
+bool IsPlaying(TweenHandle handle) {
+  return handle.IsPlaying();
+}
+void Pause(TweenHandle handle) {
+  handle.Pause();
+}
+void Play(TweenHandle handle) {
+  handle.Play();
+}
+float Elapsed(TweenHandle handle) {
+  return handle.Elapsed();
+}
 
 int KillTweensOf(const SceneObject& target, bool complete) {
   TweenManager* m = TweenManager::Current();

@@ -16,17 +16,25 @@ bool IsRotation(TweenKind kind) {
 Vec4 ReadTweenSubject(const TweenCore& tween) {
   auto* transform = static_cast<Transform*>(tween.subject);
   switch (tween.kind) {
-    case TweenKind::Field: return Vec4(*static_cast<float*>(tween.subject), 0, 0, 0);
+    case TweenKind::Field:
+      return Vec4(*static_cast<float*>(tween.subject), 0, 0, 0);
     case TweenKind::Move:
-    case TweenKind::Jump: return Vec4(transform->position(), 0.0f);
+    case TweenKind::Jump:
+      return Vec4(transform->position(), 0.0f);
     case TweenKind::LocalMove:
-    case TweenKind::LocalJump: return Vec4(transform->localPosition(), 0.0f);
-    case TweenKind::Scale: return Vec4(transform->localScale(), 0.0f);
-    case TweenKind::Rotate: return PackQuat(transform->rotation());
-    case TweenKind::LocalRotate: return PackQuat(transform->localRotation());
+    case TweenKind::LocalJump:
+      return Vec4(transform->localPosition(), 0.0f);
+    case TweenKind::Scale:
+      return Vec4(transform->localScale(), 0.0f);
+    case TweenKind::Rotate:
+      return PackQuat(transform->rotation());
+    case TweenKind::LocalRotate:
+      return PackQuat(transform->localRotation());
     case TweenKind::Float:
-    case TweenKind::Color: return tween.from;
-    case TweenKind::Sequence: break;
+    case TweenKind::Color:
+      return tween.from;
+    case TweenKind::Sequence:
+      break;
   }
   return Vec4(0.0f);
 }
@@ -58,8 +66,8 @@ Vec4 TweenValueAt(const TweenCore& tween, int64_t loop, float t) {
     Quat b = UnpackQuat(tween.to);
     if (incremental) {
       const Quat step = glm::normalize(glm::conjugate(a) * b);
-      a = glm::normalize(a * glm::angleAxis(glm::angle(step) * static_cast<float>(loop),
-                                            glm::axis(step)));
+      a = glm::normalize(
+          a * glm::angleAxis(glm::angle(step) * static_cast<float>(loop), glm::axis(step)));
       b = glm::normalize(a * step);
     }
     if (e <= 0.0f) return PackQuat(a);
@@ -70,8 +78,7 @@ Vec4 TweenValueAt(const TweenCore& tween, int64_t loop, float t) {
   // This form is exact at both ends, so a finished tween sits on its end value.
   Vec4 v = tween.from * (1.0f - e) + tween.to * e;
   if (incremental) v += (tween.to - tween.from) * static_cast<float>(loop);
-  if ((tween.kind == TweenKind::Jump || tween.kind == TweenKind::LocalJump) && e > 0.0f &&
-      e < 1.0f)
+  if ((tween.kind == TweenKind::Jump || tween.kind == TweenKind::LocalJump) && e > 0.0f && e < 1.0f)
     v.y += tween.jumpPower *
            std::fabs(std::sin(3.14159265358979323846f * static_cast<float>(tween.numJumps) * e));
   return v;
@@ -80,17 +87,30 @@ Vec4 TweenValueAt(const TweenCore& tween, int64_t loop, float t) {
 void WriteTweenValue(const TweenCore& tween, const Vec4& value) {
   auto* transform = static_cast<Transform*>(tween.subject);
   switch (tween.kind) {
-    case TweenKind::Field: *static_cast<float*>(tween.subject) = value.x; break;
+    case TweenKind::Field:
+      *static_cast<float*>(tween.subject) = value.x;
+      break;
     case TweenKind::Move:
-    case TweenKind::Jump: transform->SetPosition(Vec3(value)); break;
+    case TweenKind::Jump:
+      transform->SetPosition(Vec3(value));
+      break;
     case TweenKind::LocalMove:
-    case TweenKind::LocalJump: transform->SetLocalPosition(Vec3(value)); break;
-    case TweenKind::Scale: transform->SetLocalScale(Vec3(value)); break;
-    case TweenKind::Rotate: transform->SetRotation(UnpackQuat(value)); break;
-    case TweenKind::LocalRotate: transform->SetLocalRotation(UnpackQuat(value)); break;
+    case TweenKind::LocalJump:
+      transform->SetLocalPosition(Vec3(value));
+      break;
+    case TweenKind::Scale:
+      transform->SetLocalScale(Vec3(value));
+      break;
+    case TweenKind::Rotate:
+      transform->SetRotation(UnpackQuat(value));
+      break;
+    case TweenKind::LocalRotate:
+      transform->SetLocalRotation(UnpackQuat(value));
+      break;
     case TweenKind::Float:
     case TweenKind::Color:
-    case TweenKind::Sequence: break;
+    case TweenKind::Sequence:
+      break;
   }
 }
 

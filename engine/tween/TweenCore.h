@@ -13,16 +13,16 @@
 namespace gf {
 
 enum class TweenKind : uint8_t {
-  Field,        // float* inside the owner
-  Move,         // world position of a Transform
+  Field,  // float* inside the owner
+  Move,   // world position of a Transform
   LocalMove,
-  Jump,         // world position along hops
+  Jump,  // world position along hops
   LocalJump,
-  Scale,        // local scale
-  Rotate,       // world rotation, shortest path
+  Scale,   // local scale
+  Rotate,  // world rotation, shortest path
   LocalRotate,
-  Float,        // float through a setter (and an optional getter)
-  Color,        // Color through a getter and a setter
+  Float,  // float through a setter (and an optional getter)
+  Color,  // Color through a getter and a setter
   Sequence,
 };
 
@@ -31,7 +31,7 @@ inline constexpr uint16_t kAlive = 1 << 0;
 inline constexpr uint16_t kStarted = 1 << 1;
 inline constexpr uint16_t kFinished = 1 << 2;  // reached its end (nested tweens stay alive)
 inline constexpr uint16_t kPaused = 1 << 3;
-inline constexpr uint16_t kNested = 1 << 4;    // driven by a sequence
+inline constexpr uint16_t kNested = 1 << 4;  // driven by a sequence
 inline constexpr uint16_t kUnscaled = 1 << 5;
 inline constexpr uint16_t kRelative = 1 << 6;
 inline constexpr uint16_t kFrom = 1 << 7;
@@ -62,8 +62,8 @@ struct TweenCore {
   float delay = 0.0f;
   float jumpPower = 0.0f;
   int32_t numJumps = 0;
-  int32_t loops = 1;  // -1: endless
-  uint32_t id = 0;    // slot, stable for the tween's life
+  int32_t loops = 1;      // -1: endless
+  uint32_t id = 0;        // slot, stable for the tween's life
   uint32_t sequence = 0;  // owning sequence's slot while nested
   TweenKind kind = TweenKind::Field;
   Ease ease = kDefaultEase;
@@ -72,8 +72,12 @@ struct TweenCore {
 };
 
 // Rotations travel in a Vec4 as (x, y, z, w).
-inline Vec4 PackQuat(const Quat& q) { return Vec4(q.x, q.y, q.z, q.w); }
-inline Quat UnpackQuat(const Vec4& v) { return Quat(v.w, v.x, v.y, v.z); }
+inline Vec4 PackQuat(const Quat& q) {
+  return Vec4(q.x, q.y, q.z, q.w);
+}
+inline Quat UnpackQuat(const Vec4& v) {
+  return Quat(v.w, v.x, v.y, v.z);
+}
 
 // The value a transform or field tween's subject has now (not the setter
 // kinds: their getters are user code the manager calls itself).

@@ -24,7 +24,8 @@ TweenHandle& TweenHandle::SetEase(Ease ease) {
 
 TweenHandle& TweenHandle::SetDelay(float seconds) {
   if (TweenManager* m = TweenManager::Current())
-    if (TweenCore* c = m->Find(*this); c && !(c->flags & kStarted)) c->delay = std::max(0.0f, seconds);
+    if (TweenCore* c = m->Find(*this); c && !(c->flags & kStarted))
+      c->delay = std::max(0.0f, seconds);
   return *this;
 }
 
@@ -128,7 +129,9 @@ void TweenHandle::Play() {
     if (TweenCore* c = m->Find(*this); c && !(c->flags & kNested)) SetFlag(*c, kPaused, false);
 }
 
-void TweenHandle::Complete() { Kill(true); }
+void TweenHandle::Complete() {
+  Kill(true);
+}
 
 void TweenHandle::Kill(bool complete) {
   TweenManager* m = TweenManager::Current();

@@ -21,7 +21,9 @@ constexpr double kFarFuture = 1e300;
 // A frame longer than this many loops of a sequence skips the loops between.
 constexpr int64_t kMaxLoopsPerStep = 1000;
 
-bool CallsSetter(TweenKind kind) { return kind == TweenKind::Float || kind == TweenKind::Color; }
+bool CallsSetter(TweenKind kind) {
+  return kind == TweenKind::Float || kind == TweenKind::Color;
+}
 
 }  // namespace
 
@@ -112,8 +114,8 @@ void TweenManager::Compact() {
 
 // Creation ------------------------------------------------------------------------
 
-TweenHandle TweenManager::Create(TweenKind kind, SceneObject* owner, void* subject,
-                                 const Vec4& end, float duration) {
+TweenHandle TweenManager::Create(TweenKind kind, SceneObject* owner, void* subject, const Vec4& end,
+                                 float duration) {
   const uint32_t id = Allocate(kind, owner);
   TweenCore& c = Core(id);
   c.subject = subject;
@@ -253,7 +255,9 @@ void TweenManager::Apply(uint32_t id, int64_t loop, float t) {
     case TweenKind::Color:
       if (const auto& set = extras_[id].setColor) set(value);
       break;
-    default: WriteTweenValue(c, value); break;
+    default:
+      WriteTweenValue(c, value);
+      break;
   }
 }
 

@@ -55,8 +55,7 @@ class TweenManager {
   TweenHandle CreateFloat(SceneObject* owner, std::function<float()> get,
                           std::function<void(float)> set, float from, float end, float duration);
   TweenHandle CreateColor(SceneObject* owner, std::function<Color()> get,
-                          std::function<void(const Color&)> set, const Color& end,
-                          float duration);
+                          std::function<void(const Color&)> set, const Color& end, float duration);
   TweenHandle CreateJump(Transform& transform, bool local, const Vec3& end, float jumpPower,
                          int numJumps, float duration);
   SequenceHandle CreateSequence(SceneObject* owner);
@@ -108,8 +107,8 @@ class TweenManager {
   void AddToSequence(const TweenHandle& sequence, SequenceEntry entry, TweenHandle child);
 
   uint64_t epoch_;
-  std::vector<TweenCore> tweens_;  // in creation order; dead ones until Compact
-  std::vector<Slot> slots_;        // by id
+  std::vector<TweenCore> tweens_;   // in creation order; dead ones until Compact
+  std::vector<Slot> slots_;         // by id
   std::deque<TweenExtras> extras_;  // by id; stable addresses while callbacks run
   std::vector<uint32_t> freeIds_;
   std::vector<TweenExtras> graveyard_;  // callbacks of dead tweens, released after Compact

@@ -8,7 +8,9 @@ void Button::Click() {
   if (IsInteractable()) onClick.Invoke();
 }
 
-void Button::OnPointerClick(const UiPointerEvent&) { Click(); }
+void Button::OnPointerClick(const UiPointerEvent&) {
+  Click();
+}
 
 void Button::Reflect(Reflector& r) {
   ReflectSelectable(r);

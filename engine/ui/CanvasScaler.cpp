@@ -13,9 +13,12 @@ float ScaleFor(CanvasScaler::ScreenMatchMode mode, Vec2 reference, float match, 
   const float ratioX = screen.x / reference.x;
   const float ratioY = screen.y / reference.y;
   switch (mode) {
-    case CanvasScaler::ScreenMatchMode::Expand: return std::min(ratioX, ratioY);
-    case CanvasScaler::ScreenMatchMode::Shrink: return std::max(ratioX, ratioY);
-    case CanvasScaler::ScreenMatchMode::MatchWidthOrHeight: break;
+    case CanvasScaler::ScreenMatchMode::Expand:
+      return std::min(ratioX, ratioY);
+    case CanvasScaler::ScreenMatchMode::Shrink:
+      return std::max(ratioX, ratioY);
+    case CanvasScaler::ScreenMatchMode::MatchWidthOrHeight:
+      break;
   }
   // A plain lerp of the ratios would favour the larger one; blending the
   // logarithms makes 0.5 the geometric mean, so halving and doubling balance.

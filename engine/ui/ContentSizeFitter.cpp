@@ -20,8 +20,12 @@ void ContentSizeFitter::Apply(RectTransform& self, const UiRect& parentRect) {
   }
 }
 
-void ContentSizeFitter::OnEnable() { UiSystem::NotifyChanged(); }
-void ContentSizeFitter::OnDisable() { UiSystem::NotifyChanged(); }
+void ContentSizeFitter::OnEnable() {
+  UiSystem::NotifyChanged();
+}
+void ContentSizeFitter::OnDisable() {
+  UiSystem::NotifyChanged();
+}
 
 void ContentSizeFitter::Reflect(Reflector& r) {
   GF_FIELD(r, horizontalFit);

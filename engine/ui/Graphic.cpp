@@ -11,7 +11,11 @@ void Graphic::ReflectGraphic(Reflector& r) {
   GF_FIELD(r, raycastTarget);
 }
 
-void Graphic::OnEnable() { UiSystem::NotifyChanged(); }
-void Graphic::OnDisable() { UiSystem::NotifyChanged(); }
+void Graphic::OnEnable() {
+  UiSystem::NotifyChanged();
+}
+void Graphic::OnDisable() {
+  UiSystem::NotifyChanged();
+}
 
 }  // namespace gf

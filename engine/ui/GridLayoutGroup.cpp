@@ -11,7 +11,9 @@ namespace gf {
 namespace {
 
 // Written to survive d = INT_MAX (a grid with no room limit).
-int CeilDiv(int n, int d) { return d <= 0 ? n : (n <= 0 ? 0 : 1 + (n - 1) / d); }
+int CeilDiv(int n, int d) {
+  return d <= 0 ? n : (n <= 0 ? 0 : 1 + (n - 1) / d);
+}
 
 }  // namespace
 
@@ -21,14 +23,16 @@ float GridLayoutGroup::InnerLength(int axis, float rectLength) const {
 
 float GridLayoutGroup::CellLengthToFill(int axis, float rectLength, int count) const {
   if (count < 1) return cellSize[axis];
-  return (InnerLength(axis, rectLength) - spacing[axis] * static_cast<float>(count - 1)) / static_cast<float>(count);
+  return (InnerLength(axis, rectLength) - spacing[axis] * static_cast<float>(count - 1)) /
+         static_cast<float>(count);
 }
 
 int GridLayoutGroup::FittingCells(int axis, float rectLength) const {
   const float step = cellSize[axis] + spacing[axis];
   if (step <= 0) return INT_MAX;
   // The small slack keeps a rectangle that fits exactly from losing a cell to rounding.
-  return std::max(1, static_cast<int>(std::floor((InnerLength(axis, rectLength) + spacing[axis] + 0.001f) / step)));
+  return std::max(1, static_cast<int>(std::floor(
+                         (InnerLength(axis, rectLength) + spacing[axis] + 0.001f) / step)));
 }
 
 void GridLayoutGroup::SetChildren(RectTransform& self) {
@@ -84,12 +88,17 @@ LayoutSizes GridLayoutGroup::CalculateSizes(RectTransform& self, int axis) {
   const int n = static_cast<int>(children_.size());
   int cells;
   if (axis == 0) {
-    if (constraint == Constraint::FixedColumnCount) cells = std::max(1, constraintCount);
-    else if (constraint == Constraint::FixedRowCount) cells = CeilDiv(n, std::max(1, constraintCount));
-    else cells = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
+    if (constraint == Constraint::FixedColumnCount)
+      cells = std::max(1, constraintCount);
+    else if (constraint == Constraint::FixedRowCount)
+      cells = CeilDiv(n, std::max(1, constraintCount));
+    else
+      cells = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
   } else {
-    if (constraint == Constraint::FixedColumnCount) cells = CeilDiv(n, std::max(1, constraintCount));
-    else if (constraint == Constraint::FixedRowCount) cells = std::max(1, constraintCount);
+    if (constraint == Constraint::FixedColumnCount)
+      cells = CeilDiv(n, std::max(1, constraintCount));
+    else if (constraint == Constraint::FixedRowCount)
+      cells = std::max(1, constraintCount);
     else {
       const float width = self.laidOut() ? self.rect().size.x : self.sizeDelta.x;
       cells = CeilDiv(n, FittingCells(0, width));

@@ -35,7 +35,9 @@ class GridLayoutGroup : public LayoutGroup {
   // (count − 1)) ÷ count. A count below 1 gives the current cell length.
   float CellLengthToFill(int axis, float rectLength, int count) const;
   // The same with count = constraintCount (the fixed column or row count).
-  float CellLengthToFill(int axis, float rectLength) const { return CellLengthToFill(axis, rectLength, constraintCount); }
+  float CellLengthToFill(int axis, float rectLength) const {
+    return CellLengthToFill(axis, rectLength, constraintCount);
+  }
 
   void SetChildren(RectTransform& self) override;
   LayoutSizes CalculateSizes(RectTransform& self, int axis) override;
@@ -50,7 +52,8 @@ class GridLayoutGroup : public LayoutGroup {
 
 template <>
 struct EnumNames<GridLayoutGroup::Corner> {
-  static constexpr std::array<const char*, 4> names{"UpperLeft", "UpperRight", "LowerLeft", "LowerRight"};
+  static constexpr std::array<const char*, 4> names{"UpperLeft", "UpperRight", "LowerLeft",
+                                                    "LowerRight"};
 };
 template <>
 struct EnumNames<GridLayoutGroup::StartAxis> {
@@ -58,7 +61,8 @@ struct EnumNames<GridLayoutGroup::StartAxis> {
 };
 template <>
 struct EnumNames<GridLayoutGroup::Constraint> {
-  static constexpr std::array<const char*, 3> names{"Flexible", "FixedColumnCount", "FixedRowCount"};
+  static constexpr std::array<const char*, 3> names{"Flexible", "FixedColumnCount",
+                                                    "FixedRowCount"};
 };
 
 }  // namespace gf

@@ -105,11 +105,14 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(RectTransform& self, 
   float perFlexible = 0;
   const float surplus = size - totalPreferred;
   if (surplus > 0) {
-    if (totalFlexible == 0) pos = StartOffset(self, axis, totalPreferred - pad);
-    else perFlexible = surplus / totalFlexible;
+    if (totalFlexible == 0)
+      pos = StartOffset(self, axis, totalPreferred - pad);
+    else
+      perFlexible = surplus / totalFlexible;
   }
   float minToPreferred = 0;
-  if (totalMin != totalPreferred) minToPreferred = Clamp01((size - totalMin) / (totalPreferred - totalMin));
+  if (totalMin != totalPreferred)
+    minToPreferred = Clamp01((size - totalMin) / (totalPreferred - totalMin));
 
   for (RectTransform* child : children_) {
     const LayoutSizes c = ChildSizes(*child, axis);

@@ -6,7 +6,9 @@
 
 namespace gf {
 
-void Image::SetFillAmount(float amount) { fillAmount = Clamp01(amount); }
+void Image::SetFillAmount(float amount) {
+  fillAmount = Clamp01(amount);
+}
 
 void Image::SetNativeSize() {
   UiSystem* ui = UiSystem::Current();
@@ -29,11 +31,13 @@ void Image::Reflect(Reflector& r) {
 }
 
 void Image::Validate(std::vector<FieldProblem>& problems) const {
-  if (fillAmount < 0 || fillAmount > 1) problems.push_back({"fillAmount", "must be between 0 and 1"});
+  if (fillAmount < 0 || fillAmount > 1)
+    problems.push_back({"fillAmount", "must be between 0 and 1"});
   const int origins = fillMethod == FillMethod::Radial360 ? 4 : 2;
   if (fillOrigin < 0 || fillOrigin >= origins)
-    problems.push_back({"fillOrigin", fillMethod == FillMethod::Radial360 ? "must be 0..3 for a radial fill"
-                                                                           : "must be 0 or 1 for a straight fill"});
+    problems.push_back({"fillOrigin", fillMethod == FillMethod::Radial360
+                                          ? "must be 0..3 for a radial fill"
+                                          : "must be 0 or 1 for a straight fill"});
 }
 
 GF_REGISTER_COMPONENT(Image);

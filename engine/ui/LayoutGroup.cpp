@@ -20,16 +20,22 @@ void LayoutGroup::Validate(std::vector<FieldProblem>& problems) const {
     problems.push_back({"padding", "margins must not be negative"});
 }
 
-void LayoutGroup::OnEnable() { UiSystem::NotifyChanged(); }
-void LayoutGroup::OnDisable() { UiSystem::NotifyChanged(); }
+void LayoutGroup::OnEnable() {
+  UiSystem::NotifyChanged();
+}
+void LayoutGroup::OnDisable() {
+  UiSystem::NotifyChanged();
+}
 
 float LayoutGroup::AlignmentOnAxis(int axis) const {
   const int a = static_cast<int>(childAlignment);
   return axis == 0 ? (a % 3) * 0.5f : (a / 3) * 0.5f;
 }
 
-float LayoutGroup::StartOffset(const RectTransform& self, int axis, float requiredSpaceWithoutPadding) const {
-  const float required = requiredSpaceWithoutPadding + (axis == 0 ? padding.horizontal() : padding.vertical());
+float LayoutGroup::StartOffset(const RectTransform& self, int axis,
+                               float requiredSpaceWithoutPadding) const {
+  const float required =
+      requiredSpaceWithoutPadding + (axis == 0 ? padding.horizontal() : padding.vertical());
   const float surplus = self.rect().size[axis] - required;
   return (axis == 0 ? padding.left : padding.top) + surplus * AlignmentOnAxis(axis);
 }
@@ -40,7 +46,8 @@ void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos, f
   if (size >= 0) child.sizeDelta[axis] = size;
   const float s = child.sizeDelta[axis];
   // Positions run down from the top edge; anchoredPosition runs up.
-  child.anchoredPosition[axis] = axis == 0 ? pos + s * child.pivot.x : -pos - s * (1 - child.pivot.y);
+  child.anchoredPosition[axis] =
+      axis == 0 ? pos + s * child.pivot.x : -pos - s * (1 - child.pivot.y);
 }
 
 bool LayoutGroup::IsLaidOut(RectTransform& child) {

@@ -6,9 +6,15 @@
 
 namespace gf {
 
-void Mask::Reflect(Reflector& r) { GF_FIELD(r, showMaskGraphic); }
-void Mask::OnEnable() { UiSystem::NotifyChanged(); }
-void Mask::OnDisable() { UiSystem::NotifyChanged(); }
+void Mask::Reflect(Reflector& r) {
+  GF_FIELD(r, showMaskGraphic);
+}
+void Mask::OnEnable() {
+  UiSystem::NotifyChanged();
+}
+void Mask::OnDisable() {
+  UiSystem::NotifyChanged();
+}
 
 GF_REGISTER_COMPONENT(Mask);
 

@@ -5,8 +5,12 @@
 
 namespace gf {
 
-void RectMask2D::OnEnable() { UiSystem::NotifyChanged(); }
-void RectMask2D::OnDisable() { UiSystem::NotifyChanged(); }
+void RectMask2D::OnEnable() {
+  UiSystem::NotifyChanged();
+}
+void RectMask2D::OnDisable() {
+  UiSystem::NotifyChanged();
+}
 
 GF_REGISTER_COMPONENT(RectMask2D);
 

@@ -49,7 +49,8 @@ Vec2 RectTransform::naturalSize() {
       naturalSize_ = rect_.size;
     } else {
       // Under stretched anchors sizeDelta is an inset, not a size.
-      for (int a = 0; a < 2; ++a) naturalSize_[a] = anchorMin[a] == anchorMax[a] ? std::max(0.0f, sizeDelta[a]) : 0.0f;
+      for (int a = 0; a < 2; ++a)
+        naturalSize_[a] = anchorMin[a] == anchorMax[a] ? std::max(0.0f, sizeDelta[a]) : 0.0f;
     }
   }
   return naturalSize_;

@@ -135,7 +135,9 @@ class RectTransform : public Component {
   // before its layout group places the children, so a listener may adjust
   // cell sizes for this very frame. For components of the same object: there
   // is no way to remove a listener.
-  void AddSizeListener(std::function<void()> listener) { sizeListeners_.push_back(std::move(listener)); }
+  void AddSizeListener(std::function<void()> listener) {
+    sizeListeners_.push_back(std::move(listener));
+  }
 
   const Parts& parts();
   // The size the element had in its scene data, before any layout group sized

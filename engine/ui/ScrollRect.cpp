@@ -67,14 +67,18 @@ Vec2 ScrollRect::CalculateOffset(Vec2 delta) const {
   if (horizontal) {
     const float maxOffset = viewBounds_.max().x - hi.x;
     const float minOffset = viewBounds_.min.x - lo.x;
-    if (minOffset < -0.001f) offset.x = minOffset;
-    else if (maxOffset > 0.001f) offset.x = maxOffset;
+    if (minOffset < -0.001f)
+      offset.x = minOffset;
+    else if (maxOffset > 0.001f)
+      offset.x = maxOffset;
   }
   if (vertical) {
     const float maxOffset = viewBounds_.max().y - hi.y;
     const float minOffset = viewBounds_.min.y - lo.y;
-    if (maxOffset > 0.001f) offset.y = maxOffset;
-    else if (minOffset < -0.001f) offset.y = minOffset;
+    if (maxOffset > 0.001f)
+      offset.y = maxOffset;
+    else if (minOffset < -0.001f)
+      offset.y = minOffset;
   }
   return offset;
 }
@@ -89,7 +93,9 @@ void ScrollRect::SetContentAnchoredPosition(Vec2 position) {
   onValueChanged.Invoke();
 }
 
-void ScrollRect::OnInitializePotentialDrag(const UiPointerEvent&) { velocity_ = Vec2(0); }
+void ScrollRect::OnInitializePotentialDrag(const UiPointerEvent&) {
+  velocity_ = Vec2(0);
+}
 
 void ScrollRect::OnBeginDrag(const UiPointerEvent& e) {
   RectTransform* view = viewRect();
@@ -117,7 +123,9 @@ void ScrollRect::OnDrag(const UiPointerEvent& e) {
   SetContentAnchoredPosition(position);
 }
 
-void ScrollRect::OnEndDrag(const UiPointerEvent&) { dragging_ = false; }
+void ScrollRect::OnEndDrag(const UiPointerEvent&) {
+  dragging_ = false;
+}
 
 void ScrollRect::LateUpdate() {
   if (!content || !UpdateBounds()) return;
@@ -129,8 +137,8 @@ void ScrollRect::LateUpdate() {
     for (int a = 0; a < 2; ++a) {
       if (movementType == MovementType::Elastic && offset[a] != 0) {
         float speed = velocity_[a];
-        position[a] = SmoothDamp(content->anchoredPosition[a], content->anchoredPosition[a] + offset[a], speed,
-                                 elasticity, dt);
+        position[a] = SmoothDamp(content->anchoredPosition[a],
+                                 content->anchoredPosition[a] + offset[a], speed, elasticity, dt);
         if (std::abs(speed) < 1) speed = 0;
         velocity_[a] = speed;
       } else if (inertia) {
@@ -141,7 +149,8 @@ void ScrollRect::LateUpdate() {
         velocity_[a] = 0;
       }
     }
-    if (movementType == MovementType::Clamped) position += CalculateOffset(position - content->anchoredPosition);
+    if (movementType == MovementType::Clamped)
+      position += CalculateOffset(position - content->anchoredPosition);
     SetContentAnchoredPosition(position);
   }
   if (dragging_ && inertia) {
@@ -158,8 +167,12 @@ float ScrollRect::NormalizedPosition(int axis) {
   return (viewBounds_.min[axis] - contentBounds_.min[axis]) / hidden;
 }
 
-float ScrollRect::horizontalNormalizedPosition() { return NormalizedPosition(0); }
-float ScrollRect::verticalNormalizedPosition() { return NormalizedPosition(1); }
+float ScrollRect::horizontalNormalizedPosition() {
+  return NormalizedPosition(0);
+}
+float ScrollRect::verticalNormalizedPosition() {
+  return NormalizedPosition(1);
+}
 
 void ScrollRect::SetNormalizedPosition(float value, int axis) {
   if (!content || !UpdateBounds()) return;
@@ -170,14 +183,22 @@ void ScrollRect::SetNormalizedPosition(float value, int axis) {
   if (std::abs(position[axis] - content->anchoredPosition[axis]) > 0.01f) {
     const bool wasEnabled = axis == 0 ? horizontal : vertical;
     // Code may place an axis the user cannot drag.
-    if (axis == 0) horizontal = true; else vertical = true;
+    if (axis == 0)
+      horizontal = true;
+    else
+      vertical = true;
     SetContentAnchoredPosition(position);
-    if (axis == 0) horizontal = wasEnabled; else vertical = wasEnabled;
+    if (axis == 0)
+      horizontal = wasEnabled;
+    else
+      vertical = wasEnabled;
     velocity_[axis] = 0;
   }
 }
 
-void ScrollRect::OnEnable() { UiSystem::NotifyChanged(); }
+void ScrollRect::OnEnable() {
+  UiSystem::NotifyChanged();
+}
 
 void ScrollRect::OnDisable() {
   dragging_ = false;
@@ -201,7 +222,8 @@ void ScrollRect::Reflect(Reflector& r) {
 void ScrollRect::Validate(std::vector<FieldProblem>& problems) const {
   if (!content) problems.push_back({"content", "a scroll view needs the element it moves"});
   if (elasticity < 0) problems.push_back({"elasticity", "must not be negative"});
-  if (decelerationRate < 0 || decelerationRate > 1) problems.push_back({"decelerationRate", "must be between 0 and 1"});
+  if (decelerationRate < 0 || decelerationRate > 1)
+    problems.push_back({"decelerationRate", "must be between 0 and 1"});
 }
 
 GF_REGISTER_COMPONENT(ScrollRect);

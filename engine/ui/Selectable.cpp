@@ -44,7 +44,9 @@ void Selectable::OnPointerDown(const UiPointerEvent&) {
   if (IsInteractable()) pressed_ = true;
 }
 
-void Selectable::OnPointerUp(const UiPointerEvent&) { pressed_ = false; }
+void Selectable::OnPointerUp(const UiPointerEvent&) {
+  pressed_ = false;
+}
 
 Color Selectable::TargetTint() const {
   // The groups' state from the last layout is enough for a tint, and saves

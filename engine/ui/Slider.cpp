@@ -39,15 +39,21 @@ void Slider::Set(float v, bool notify) {
   if (notify) onValueChanged.Invoke();
 }
 
-void Slider::SetValue(float v) { Set(v, true); }
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+void Slider::SetValue(float v) {
+  Set(v, true);
+}
+void Slider::SetValueWithoutNotify(float v) {
+  Set(v, false);
+}
 
 float Slider::normalizedValue() const {
   if (maxValue == minValue) return 0;
   return Clamp01((value - minValue) / (maxValue - minValue));
 }
 
-void Slider::SetNormalizedValue(float n) { SetValue(Lerp(minValue, maxValue, Clamp01(n))); }
+void Slider::SetNormalizedValue(float n) {
+  SetValue(Lerp(minValue, maxValue, Clamp01(n)));
+}
 
 void Slider::UpdateVisuals() {
   const int a = axis();

@@ -61,8 +61,12 @@ class Slider : public Selectable {
   float ClampValue(float v) const;
   void Set(float v, bool notify);
   void FollowPointer(Vec2 screen);
-  int axis() const { return direction == Direction::LeftToRight || direction == Direction::RightToLeft ? 0 : 1; }
-  bool reversed() const { return direction == Direction::RightToLeft || direction == Direction::TopToBottom; }
+  int axis() const {
+    return direction == Direction::LeftToRight || direction == Direction::RightToLeft ? 0 : 1;
+  }
+  bool reversed() const {
+    return direction == Direction::RightToLeft || direction == Direction::TopToBottom;
+  }
 };
 
 template <>

@@ -24,9 +24,15 @@ void UiPointerRouter::Forget(const UiPointerHandler* handler) {
 
 void UiPointerRouter::Handle(const PointerEvent& event) {
   switch (event.type) {
-    case PointerEvent::Type::Press: Press(event.position); break;
-    case PointerEvent::Type::Move: Move(event.position); break;
-    case PointerEvent::Type::Release: Release(event.position); break;
+    case PointerEvent::Type::Press:
+      Press(event.position);
+      break;
+    case PointerEvent::Type::Move:
+      Move(event.position);
+      break;
+    case PointerEvent::Type::Release:
+      Release(event.position);
+      break;
   }
 }
 
@@ -78,7 +84,8 @@ void UiPointerRouter::Release(Vec2 p) {
   const UiPointerEvent e{p, pressPosition_};
   if (pressHandler_) pressHandler_->OnPointerUp(e);
   if (pressHandler_ && clickEligible_) {
-    UiPointerHandler* clickTarget = UiSystem::FindHandler(ui_.RaycastObject(p), UiSystem::HandlerNeed::Click);
+    UiPointerHandler* clickTarget =
+        UiSystem::FindHandler(ui_.RaycastObject(p), UiSystem::HandlerNeed::Click);
     if (clickTarget && clickTarget == pressHandler_) clickTarget->OnPointerClick(e);
   }
   if (dragging_ && dragHandler_) dragHandler_->OnEndDrag(e);

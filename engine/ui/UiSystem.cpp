@@ -27,7 +27,8 @@ namespace {
 // cheaper than a dynamic_cast over each object's components.
 RectTransform* FindRect(const SceneObject& object) {
   for (const auto& c : object.components())
-    if (std::strcmp(c->TypeName(), RectTransform::kTypeName) == 0) return static_cast<RectTransform*>(c.get());
+    if (std::strcmp(c->TypeName(), RectTransform::kTypeName) == 0)
+      return static_cast<RectTransform*>(c.get());
   return nullptr;
 }
 
@@ -48,11 +49,14 @@ Mat4 ElementMatrix(const Mat4& parent, const Transform& t, Vec2 pivotPoint) {
   return parent * glm::translate(local, -pv);
 }
 
-bool Live(const Component* c) { return c && c->enabled(); }
+bool Live(const Component* c) {
+  return c && c->enabled();
+}
 
 bool IsNested(const Canvas& canvas) {
   for (Transform* t = canvas.transform().parent(); t; t = t->parent())
-    if (const Canvas* outer = t->gameObject().GetComponent<Canvas>(); outer && outer->enabled()) return true;
+    if (const Canvas* outer = t->gameObject().GetComponent<Canvas>(); outer && outer->enabled())
+      return true;
   return false;
 }
 
@@ -68,7 +72,9 @@ RectTransform* ImplicitRoot(RectTransform& element) {
   return top;
 }
 
-int Rank(const UiCanvasView& v) { return v.renderMode == Canvas::RenderMode::WorldSpace ? 0 : 1; }
+int Rank(const UiCanvasView& v) {
+  return v.renderMode == Canvas::RenderMode::WorldSpace ? 0 : 1;
+}
 
 bool DrawsBefore(const UiCanvasView& a, const UiCanvasView& b) {
   if (Rank(a) != Rank(b)) return Rank(a) < Rank(b);
@@ -160,7 +166,8 @@ void UiSystem::Layout() {
   // A handful of canvases: an insertion sort keeps equal orders stable
   // without the buffer std::stable_sort would allocate.
   for (size_t i = 1; i < views_.size(); ++i) {
-    for (size_t j = i; j > 0 && DrawsBefore(views_[j], views_[j - 1]); --j) std::swap(views_[j], views_[j - 1]);
+    for (size_t j = i; j > 0 && DrawsBefore(views_[j], views_[j - 1]); --j)
+      std::swap(views_[j], views_[j - 1]);
   }
 
   inLayout_ = false;
@@ -181,8 +188,9 @@ void UiSystem::BuildView(SceneObject& root, Canvas* canvas) {
     view.canvasToWorld = root.transform().localToWorldMatrix();
   } else {
     CanvasScaler* scaler = canvas ? canvas->scaler() : nullptr;
-    view.scaleFactor = scaler && scaler->enabled() ? scaler->ScaleFactorFor(screen_)
-                                                   : (canvas ? 1.0f : CanvasScaler::DefaultScaleFactorFor(screen_));
+    view.scaleFactor = scaler && scaler->enabled()
+                           ? scaler->ScaleFactorFor(screen_)
+                           : (canvas ? 1.0f : CanvasScaler::DefaultScaleFactorFor(screen_));
     view.rect = {Vec2(0), screen_ / view.scaleFactor};
   }
   view.sortingOrder = canvas ? canvas->sortingOrder : 0;
@@ -195,9 +203,12 @@ void UiSystem::BuildView(SceneObject& root, Canvas* canvas) {
   building_ = &view;
   WalkState state;
   state.parentRect = view.rect;
-  if (!canvas) VisitElement(*rootRect, state, /*canvasRoot=*/false);
-  else if (rootRect) VisitElement(*rootRect, state, /*canvasRoot=*/true);
-  else VisitChildren(root.transform(), state);
+  if (!canvas)
+    VisitElement(*rootRect, state, /*canvasRoot=*/false);
+  else if (rootRect)
+    VisitElement(*rootRect, state, /*canvasRoot=*/true);
+  else
+    VisitChildren(root.transform(), state);
   building_ = nullptr;
 
   view.itemCount = static_cast<uint32_t>(items_.size()) - view.firstItem;
@@ -215,7 +226,8 @@ void UiSystem::VisitChildren(Transform& parent, const WalkState& state) {
       if (nested && !nested->enabled()) continue;
       VisitElement(*element, state, /*canvasRoot=*/false);
     } else {
-      if (const Canvas* nested = object.GetComponent<Canvas>(); nested && !nested->enabled()) continue;
+      if (const Canvas* nested = object.GetComponent<Canvas>(); nested && !nested->enabled())
+        continue;
       WalkState passOn = state;
       passOn.matrix = ElementMatrix(state.matrix, child, Vec2(0));
       VisitChildren(child, passOn);
@@ -231,7 +243,8 @@ UiRect UiSystem::Resolve(RectTransform& e, const UiRect& parentRect) {
   // zero place nobody touched is not. Decided for both axes at once, so code
   // that puts an element at x = 0 keeps it there.
   const bool placedBeforeFirstLayout =
-      e.anchoredPosition == Vec2(0) && (written != Vec2(0) || (e.awoke_ && written != e.awakeLocal_));
+      e.anchoredPosition == Vec2(0) &&
+      (written != Vec2(0) || (e.awoke_ && written != e.awakeLocal_));
   UiRect rect;
   for (int a = 0; a < 2; ++a) {
     const float parentMin = parentRect.min[a];
@@ -241,17 +254,23 @@ UiRect UiSystem::Resolve(RectTransform& e, const UiRect& parentRect) {
       const float size = std::max(0.0f, e.sizeDelta[a]);
       const float anchorPoint = parentMin + e.anchorMin[a] * parentSize;
       bool adopt;
-      if (!e.laidOut_) adopt = placedBeforeFirstLayout;
-      else if (e.stretchedLast_[a]) adopt = false;
-      else if (e.anchoredPosition[a] != e.lastAnchored_[a]) adopt = false;
-      else adopt = local[a] != e.lastWritten_[a];
+      if (!e.laidOut_)
+        adopt = placedBeforeFirstLayout;
+      else if (e.stretchedLast_[a])
+        adopt = false;
+      else if (e.anchoredPosition[a] != e.lastAnchored_[a])
+        adopt = false;
+      else
+        adopt = local[a] != e.lastWritten_[a];
       if (adopt) e.anchoredPosition[a] = local[a] - anchorPoint;
       written[a] = anchorPoint + e.anchoredPosition[a];
       rect.min[a] = -e.pivot[a] * size;
       rect.size[a] = size;
     } else {
-      rect.size[a] = std::max(0.0f, parentSize * (e.anchorMax[a] - e.anchorMin[a]) + e.sizeDelta[a]);
-      rect.min[a] = parentMin + e.anchorMin[a] * parentSize + e.anchoredPosition[a] - e.pivot[a] * e.sizeDelta[a];
+      rect.size[a] =
+          std::max(0.0f, parentSize * (e.anchorMax[a] - e.anchorMin[a]) + e.sizeDelta[a]);
+      rect.min[a] = parentMin + e.anchorMin[a] * parentSize + e.anchoredPosition[a] -
+                    e.pivot[a] * e.sizeDelta[a];
       // A point-anchored axis held the pivot's place; stretched, it is a
       // displacement, which starts at none.
       if (e.laidOut_ && !e.stretchedLast_[a]) written[a] = 0;
@@ -298,7 +317,8 @@ void UiSystem::VisitElement(RectTransform& e, const WalkState& state, bool canva
     hi = glm::max(hi, c);
   }
   e.canvasRect_ = UiRect::FromMinMax(lo, hi);
-  e.screenRect_ = e.worldSpace_ ? UiRect{} : UiRect{lo * view.scaleFactor, (hi - lo) * view.scaleFactor};
+  e.screenRect_ =
+      e.worldSpace_ ? UiRect{} : UiRect{lo * view.scaleFactor, (hi - lo) * view.scaleFactor};
 
   if (firstLayout || rect.size != previousSize) {
     ++e.sizeVersion_;
@@ -358,7 +378,8 @@ void UiSystem::Emit(RectTransform& e, const WalkState& state, bool hidden) {
     item.visible = !hidden && item.color.w > 0;
     item.clipped = state.clipped;
     item.clipRect = state.clip;
-    const float s = building_->renderMode == Canvas::RenderMode::WorldSpace ? 0.0f : building_->scaleFactor;
+    const float s =
+        building_->renderMode == Canvas::RenderMode::WorldSpace ? 0.0f : building_->scaleFactor;
     item.screenClipRect = {state.clip.min * s, state.clip.size * s};
   }
 }
@@ -374,7 +395,8 @@ void UiSystem::RoutePointer() {
     EnsureLists();
     router_.Handle(events[i]);
   }
-  pointerOverUi_ = (!events.empty() || input->pointerHeld()) && RaycastObject(input->pointerPosition()) != nullptr;
+  pointerOverUi_ = (!events.empty() || input->pointerHeld()) &&
+                   RaycastObject(input->pointerPosition()) != nullptr;
 }
 
 SceneObject* UiSystem::RaycastObject(Vec2 screen) {
@@ -429,7 +451,7 @@ UiPointerHandler* UiSystem::FindHandler(SceneObject* object, HandlerNeed need) {
     for (const auto& c : t->gameObject().components()) {
       auto* h = dynamic_cast<UiPointerHandler*>(c.get());
       if (!h || !c->isActiveAndEnabled()) continue;
-      const bool takes = need == HandlerNeed::Press ? (h->HandlesPress() || h->HandlesClick())
+      const bool takes = need == HandlerNeed::Press   ? (h->HandlesPress() || h->HandlesClick())
                          : need == HandlerNeed::Click ? h->HandlesClick()
                                                       : h->HandlesDrag();
       if (takes) return h;

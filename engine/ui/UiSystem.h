@@ -89,7 +89,9 @@ class UiSystem {
   using TextMeasurer = std::function<bool(const Text& text, float wrapWidth, Vec2& size)>;
   void SetSpriteSizeProvider(SpriteSizeProvider provider) { spriteSize_ = std::move(provider); }
   void SetTextMeasurer(TextMeasurer measurer) { measureText_ = std::move(measurer); }
-  bool SpriteSize(const std::string& sprite, Vec2& size) const { return spriteSize_ && spriteSize_(sprite, size); }
+  bool SpriteSize(const std::string& sprite, Vec2& size) const {
+    return spriteSize_ && spriteSize_(sprite, size);
+  }
   bool MeasureText(const Text& text, float wrapWidth, Vec2& size) const {
     return measureText_ && measureText_(text, wrapWidth, size);
   }

@@ -2,6 +2,8 @@
 
 namespace gf {
 
-void DebugLog::Log(std::string_view log) { (void)log; }
+void DebugLog::Log(std::string_view log) {
+  (void)log;
+}
 
 }  // namespace gf

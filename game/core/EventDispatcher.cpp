@@ -62,7 +62,9 @@ void EventDispatcher::RemoveListener(EventID eventID, const EventCallback& callb
   if (last != list.rend()) list.erase(std::next(last).base());
 }
 
-void EventDispatcher::ClearAllListener() { _listeners.clear(); }
+void EventDispatcher::ClearAllListener() {
+  _listeners.clear();
+}
 
 int EventDispatcher::ListenerCount(EventID eventID) const {
   auto it = _listeners.find(eventID);
@@ -77,7 +79,9 @@ void PostEvent(const Component*, EventID eventID, const std::any& param) {
   if (auto* d = EventDispatcher::Instance()) d->PostEvent(eventID, param);
 }
 
-void PostEvent(const Component* sender, EventID eventID) { PostEvent(sender, eventID, std::any()); }
+void PostEvent(const Component* sender, EventID eventID) {
+  PostEvent(sender, eventID, std::any());
+}
 
 GF_REGISTER_COMPONENT(EventDispatcher);
 

@@ -14,8 +14,8 @@ struct GameStats {
   static inline long customersSpawned = 0;
   static inline long customersPaid = 0;
   static inline long customersGaveUp = 0;
-  static inline long unitsSold = 0;          // units customers took from stalls
-  static inline double moneyCollected = 0;   // credited from cashier piles
+  static inline long unitsSold = 0;                 // units customers took from stalls
+  static inline double moneyCollected = 0;          // credited from cashier piles
   static inline std::vector<std::string> unlocked;  // zone object names, in unlock order
 
   static void Reset() {

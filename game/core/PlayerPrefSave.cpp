@@ -10,9 +10,13 @@
 namespace gf {
 namespace {
 
-std::string StateName() { return GameStateName(GameStateManager::CurrentState()); }
+std::string StateName() {
+  return GameStateName(GameStateManager::CurrentState());
+}
 
-std::string Int(int v) { return TextForms::FormatInt(v); }
+std::string Int(int v) {
+  return TextForms::FormatInt(v);
+}
 
 }  // namespace
 
@@ -38,14 +42,24 @@ double PlayerPrefSave::Money() {
   return value;
 }
 
-void PlayerPrefSave::SetMoney(double value) { Store().SetString("money", TextForms::FormatMoney(value)); }
+void PlayerPrefSave::SetMoney(double value) {
+  Store().SetString("money", TextForms::FormatMoney(value));
+}
 
-#define GF_INT_ACCESSOR(Name, Key, Default)                                  \
-  int PlayerPrefSave::Name() { return Store().GetInt(Key, Default); }        \
-  void PlayerPrefSave::Set##Name(int value) { Store().SetInt(Key, value); }
-#define GF_FLOAT_ACCESSOR(Name, Key, Default)                                  \
-  float PlayerPrefSave::Name() { return Store().GetFloat(Key, Default); }      \
-  void PlayerPrefSave::Set##Name(float value) { Store().SetFloat(Key, value); }
+#define GF_INT_ACCESSOR(Name, Key, Default)   \
+  int PlayerPrefSave::Name() {                \
+    return Store().GetInt(Key, Default);      \
+  }                                           \
+  void PlayerPrefSave::Set##Name(int value) { \
+    Store().SetInt(Key, value);               \
+  }
+#define GF_FLOAT_ACCESSOR(Name, Key, Default)   \
+  float PlayerPrefSave::Name() {                \
+    return Store().GetFloat(Key, Default);      \
+  }                                             \
+  void PlayerPrefSave::Set##Name(float value) { \
+    Store().SetFloat(Key, value);               \
+  }
 
 GF_INT_ACCESSOR(IdLanguage, "IdLanguage", 0)
 GF_FLOAT_ACCESSOR(TotalMoneyUsed, "TotalMoneyUsed", 0.f)
@@ -67,10 +81,18 @@ GF_INT_ACCESSOR(TotalMap, "TotalMap", 0)
 #undef GF_INT_ACCESSOR
 #undef GF_FLOAT_ACCESSOR
 
-int PlayerPrefSave::UnlockCarOder() { return Store().GetInt("UnlockCarOder" + StateName(), 0); }
-void PlayerPrefSave::SetUnlockCarOder(int value) { Store().SetInt("UnlockCarOder" + StateName(), value); }
-int PlayerPrefSave::TotalOderCar() { return Store().GetInt("TotalOderCar" + StateName(), 0); }
-void PlayerPrefSave::SetTotalOderCar(int value) { Store().SetInt("TotalOderCar" + StateName(), value); }
+int PlayerPrefSave::UnlockCarOder() {
+  return Store().GetInt("UnlockCarOder" + StateName(), 0);
+}
+void PlayerPrefSave::SetUnlockCarOder(int value) {
+  Store().SetInt("UnlockCarOder" + StateName(), value);
+}
+int PlayerPrefSave::TotalOderCar() {
+  return Store().GetInt("TotalOderCar" + StateName(), 0);
+}
+void PlayerPrefSave::SetTotalOderCar(int value) {
+  Store().SetInt("TotalOderCar" + StateName(), value);
+}
 std::string PlayerPrefSave::TimeStartCarOder() {
   return Store().GetString("TimeStartCarOder" + StateName(), "");
 }
@@ -78,7 +100,9 @@ void PlayerPrefSave::SetTimeStartCarOder(const std::string& value) {
   Store().SetString("TimeStartCarOder" + StateName(), value);
 }
 
-void PlayerPrefSave::UnlockItem(const std::string& nameItem) { Store().SetInt("UnlockItem" + nameItem, 1); }
+void PlayerPrefSave::UnlockItem(const std::string& nameItem) {
+  Store().SetInt("UnlockItem" + nameItem, 1);
+}
 bool PlayerPrefSave::CheckUnlockItem(const std::string& nameItem) {
   return Store().HasKey("UnlockItem" + nameItem);
 }
@@ -93,7 +117,9 @@ float PlayerPrefSave::GetPrice(const std::string& nameItem, float priceOrigin) {
   return Store().GetFloat(key, priceOrigin);
 }
 
-bool PlayerPrefSave::CheckSaveSkin(int id) { return Store().HasKey("skin" + Int(id)); }
+bool PlayerPrefSave::CheckSaveSkin(int id) {
+  return Store().HasKey("skin" + Int(id));
+}
 
 void PlayerPrefSave::SaveTypeSkin(int id, TypeSkin typeSkin) {
   Store().SetString("skin" + Int(id), EnumNames<TypeSkin>::names[static_cast<size_t>(typeSkin)]);
@@ -112,24 +138,31 @@ void PlayerPrefSave::SaveCountUnlock(int id) {
   Store().SetFloat(key, Store().GetFloat(key, 0.f) + 1.f);
 }
 
-float PlayerPrefSave::GetCountUnlock(int id) { return Store().GetFloat("countskinunlock" + Int(id), 0.f); }
+float PlayerPrefSave::GetCountUnlock(int id) {
+  return Store().GetFloat("countskinunlock" + Int(id), 0.f);
+}
 
 int PlayerPrefSave::GetLevelUpgrade(const std::string& targetName, TypeActionUpgrade typeAction) {
-  return Store().GetInt(std::string("LevelUpgrade") + TypeActionUpgradeName(typeAction) + targetName, 0);
+  return Store().GetInt(
+      std::string("LevelUpgrade") + TypeActionUpgradeName(typeAction) + targetName, 0);
 }
 
 void PlayerPrefSave::SaveLevelUpgrade(const std::string& targetName, TypeActionUpgrade typeAction) {
-  const std::string key = std::string("LevelUpgrade") + TypeActionUpgradeName(typeAction) + targetName;
+  const std::string key =
+      std::string("LevelUpgrade") + TypeActionUpgradeName(typeAction) + targetName;
   Store().SetInt(key, Store().GetInt(key, 0) + 1);
 }
 
-int PlayerPrefSave::GetAdsCountUpgrade(const std::string& targetName, TypeActionUpgrade typeAction, int Level) {
-  return Store().GetInt("AdsCountUpgrade" + Int(Level) + TypeActionUpgradeName(typeAction) + targetName, 0);
+int PlayerPrefSave::GetAdsCountUpgrade(const std::string& targetName, TypeActionUpgrade typeAction,
+                                       int Level) {
+  return Store().GetInt(
+      "AdsCountUpgrade" + Int(Level) + TypeActionUpgradeName(typeAction) + targetName, 0);
 }
 
-void PlayerPrefSave::SaveAdsCountUpgrade(const std::string& targetName, TypeActionUpgrade typeAction,
-                                         int Level) {
-  const std::string key = "AdsCountUpgrade" + Int(Level) + TypeActionUpgradeName(typeAction) + targetName;
+void PlayerPrefSave::SaveAdsCountUpgrade(const std::string& targetName,
+                                         TypeActionUpgrade typeAction, int Level) {
+  const std::string key =
+      "AdsCountUpgrade" + Int(Level) + TypeActionUpgradeName(typeAction) + targetName;
   Store().SetInt(key, Store().GetInt(key, 0) + 1);
 }
 

@@ -80,8 +80,10 @@ class PlayerPrefSave {
 
   static int GetLevelUpgrade(const std::string& targetName, TypeActionUpgrade typeAction);
   static void SaveLevelUpgrade(const std::string& targetName, TypeActionUpgrade typeAction);
-  static int GetAdsCountUpgrade(const std::string& targetName, TypeActionUpgrade typeAction, int Level);
-  static void SaveAdsCountUpgrade(const std::string& targetName, TypeActionUpgrade typeAction, int Level);
+  static int GetAdsCountUpgrade(const std::string& targetName, TypeActionUpgrade typeAction,
+                                int Level);
+  static void SaveAdsCountUpgrade(const std::string& targetName, TypeActionUpgrade typeAction,
+                                  int Level);
 
   static void SetOder(int idOder, int idProduct, int totalCurrent, int totalNeed);
   static void ResetDataOder(int idOder);

@@ -30,6 +30,8 @@ SceneObject* SCR_Pool::GetFreeObject(const Prefab* template_) {
   return copy;
 }
 
-void SCR_Pool::Flush() { entries.clear(); }
+void SCR_Pool::Flush() {
+  entries.clear();
+}
 
 }  // namespace gf

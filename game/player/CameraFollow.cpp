@@ -14,8 +14,8 @@ Vec3 CameraFollow::DesiredPosition() const {
 
 void CameraFollow::LateUpdate() {
   if (!camTarget) return;
-  transform().SetPosition(
-      SmoothDamp(transform().position(), DesiredPosition(), velocity, smoothness, Time::deltaTime()));
+  transform().SetPosition(SmoothDamp(transform().position(), DesiredPosition(), velocity,
+                                     smoothness, Time::deltaTime()));
 }
 
 void CameraFollow::Reflect(Reflector& r) {

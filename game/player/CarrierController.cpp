@@ -53,7 +53,8 @@ void CarrierController::AddProduct(int _idProduct, const std::function<void()>& 
   const ItemProduct* product = Product(_idProduct);
   SceneObject* unit = product ? SCR_Pool::GetFreeObject(product->obj) : nullptr;
   if (!unit) {
-    Log::Warning("product " + std::to_string(_idProduct) + " has no unit model; nothing is picked up");
+    Log::Warning("product " + std::to_string(_idProduct) +
+                 " has no unit model; nothing is picked up");
     return;
   }
   if (posProduct) unit->transform().SetParent(posProduct, false);
@@ -61,7 +62,8 @@ void CarrierController::AddProduct(int _idProduct, const std::function<void()>& 
   ListProductCurrent.push_back({_idProduct, unit});
   Layout();
   if (_complete) _complete();
-  if (typeCarrier == TypeCarrier::MainPlayer && AudioManager::instance) AudioManager::instance->PlaySound(15);
+  if (typeCarrier == TypeCarrier::MainPlayer && AudioManager::instance)
+    AudioManager::instance->PlaySound(15);
   if (storage && EffectManager::instance) {
     // The unit flies from the pile's slot that has just been emptied.
     const size_t slot = static_cast<size_t>(std::max(storage->totalCurrent, 0));
@@ -78,7 +80,8 @@ bool CarrierController::CheckHasProductById(int _idProduct) const {
 }
 
 void CarrierController::RemoveProductById(int _idProduct, const std::function<void()>& _complete,
-                                          const std::function<void()>& _finish, int numberMatinMachine) {
+                                          const std::function<void()>& _finish,
+                                          int numberMatinMachine) {
   size_t index = 0;
   while (index < ListProductCurrent.size() && ListProductCurrent[index].id != _idProduct) ++index;
   if (index == ListProductCurrent.size()) {
@@ -89,20 +92,25 @@ void CarrierController::RemoveProductById(int _idProduct, const std::function<vo
   const Vec3 from = unit ? unit->transform().position() : transform().position();
   if (unit) unit->SetActive(false);
   if (_complete) _complete();
-  if (typeCarrier == TypeCarrier::MainPlayer && AudioManager::instance) AudioManager::instance->PlaySound(8);
+  if (typeCarrier == TypeCarrier::MainPlayer && AudioManager::instance)
+    AudioManager::instance->PlaySound(8);
   if (EffectManager* fx = EffectManager::instance) {
     if (stall) {
       const int slot = stall->currentProduct - 1;
-      if (slot >= 0 && static_cast<size_t>(slot) < stall->listObjectOnStall.size() && stall->listObjectOnStall[slot])
-        fx->SpawnProductMove(_idProduct, from, &stall->listObjectOnStall[static_cast<size_t>(slot)]->transform(),
+      if (slot >= 0 && static_cast<size_t>(slot) < stall->listObjectOnStall.size() &&
+          stall->listObjectOnStall[slot])
+        fx->SpawnProductMove(_idProduct, from,
+                             &stall->listObjectOnStall[static_cast<size_t>(slot)]->transform(),
                              kHopSeconds);
     }
     if (machine && numberMatinMachine >= 0 &&
         static_cast<size_t>(numberMatinMachine) < machine->ListMaterial.size()) {
       const ItemMaterial& material = machine->ListMaterial[static_cast<size_t>(numberMatinMachine)];
       const int slot = material.totalCurrent - 1;
-      if (slot >= 0 && static_cast<size_t>(slot) < material.Item.size() && material.Item[static_cast<size_t>(slot)])
-        fx->SpawnProductMove(_idProduct, from, &material.Item[static_cast<size_t>(slot)]->transform(), kHopSeconds);
+      if (slot >= 0 && static_cast<size_t>(slot) < material.Item.size() &&
+          material.Item[static_cast<size_t>(slot)])
+        fx->SpawnProductMove(_idProduct, from,
+                             &material.Item[static_cast<size_t>(slot)]->transform(), kHopSeconds);
     }
   }
   ListProductCurrent.erase(ListProductCurrent.begin() + static_cast<long>(index));
@@ -121,13 +129,15 @@ void CarrierController::Layout() {
     const ItemProductCurrent& item = ListProductCurrent[i];
     const ItemProduct* product = Product(item.id);
     if (item.obj)
-      item.obj->transform().SetLocalPosition({product ? product->posX : 0.f, distanceProduct * static_cast<float>(i), 0});
+      item.obj->transform().SetLocalPosition(
+          {product ? product->posX : 0.f, distanceProduct * static_cast<float>(i), 0});
   }
   if (!objMax) return;
   if (Count() == MaxProduct) {
     const float anchorHeight = posProduct ? posProduct->position().y : transform().position().y;
     objMax->SetActive(true);
-    objMax->transform().SetLocalPosition({0, distanceProduct * static_cast<float>(MaxProduct) + anchorHeight + 1, 0});
+    objMax->transform().SetLocalPosition(
+        {0, distanceProduct * static_cast<float>(MaxProduct) + anchorHeight + 1, 0});
   } else {
     objMax->SetActive(false);
   }
@@ -148,7 +158,8 @@ void CarrierController::ApplyUpgrade(const MessageUpgrade& message) {
   if (CameraOverview* camera = CameraOverview::instance) {
     SceneObject* self = &gameObject();
     camera->ViewTarget(&transform(), [self] {
-      if (EffectManager::instance) EffectManager::instance->SpawnFx(2, &self->transform(), 3.0f, nullptr);
+      if (EffectManager::instance)
+        EffectManager::instance->SpawnFx(2, &self->transform(), 3.0f, nullptr);
     });
   }
 }
@@ -163,14 +174,18 @@ void CarrierController::Reflect(Reflector& r) {
 }
 
 void RecyleController::OnTriggerEnter(Collider& other) {
-  if (!other.CompareTag("MainPlayer") && !other.CompareTag("CarrierStaff") && !other.CompareTag("TreeStaff")) return;
+  if (!other.CompareTag("MainPlayer") && !other.CompareTag("CarrierStaff") &&
+      !other.CompareTag("TreeStaff"))
+    return;
   if (auto* carrier = other.gameObject().GetComponent<CarrierController>()) {
     GameStats::unitsRecycled += carrier->Count();
     carrier->RemoveAllProduct();
   }
 }
 
-void RecyleController::Reflect(Reflector& r) { GF_FIELD(r, posWait); }
+void RecyleController::Reflect(Reflector& r) {
+  GF_FIELD(r, posWait);
+}
 
 GF_REGISTER_COMPONENT(CarrierController);
 GF_REGISTER_COMPONENT(RecyleController);

@@ -19,12 +19,18 @@ class StallController;
 class StorageField;
 class Transform;
 
-enum class TypeCarrier { MainPlayer = 0, StaffFarmer = 1, StaffMiniMart = 2, StaffMachine = 3, StaffTree = 4 };
+enum class TypeCarrier {
+  MainPlayer = 0,
+  StaffFarmer = 1,
+  StaffMiniMart = 2,
+  StaffMachine = 3,
+  StaffTree = 4
+};
 
 template <>
 struct EnumNames<TypeCarrier> {
-  static constexpr std::array<const char*, 5> names{"MainPlayer", "StaffFarmer", "StaffMiniMart", "StaffMachine",
-                                                    "StaffTree"};
+  static constexpr std::array<const char*, 5> names{"MainPlayer", "StaffFarmer", "StaffMiniMart",
+                                                    "StaffMachine", "StaffTree"};
 };
 
 // One carried unit.
@@ -52,7 +58,8 @@ class CarrierController : public Component, public UpgradeTarget {
 
   // Puts one unit on top if there is room and runs `_complete` (the giver
   // takes it out of its count); runs `full` instead when the stack is full.
-  void AddProduct(int _idProduct, const std::function<void()>& _complete, const std::function<void()>& full = {});
+  void AddProduct(int _idProduct, const std::function<void()>& _complete,
+                  const std::function<void()>& full = {});
   bool CheckHasProductById(int _idProduct) const;
   // Takes the lowest unit of the product off and runs `_complete`, or runs
   // `_finish` when none is carried. `numberMatinMachine` is the receiving

@@ -15,7 +15,8 @@ template <class Facility>
 void JoinZone(std::vector<CarrierController*>& carriers, CarrierController* carrier,
               Facility* CarrierController::*backRef, Facility* facility) {
   if (!carrier) return;
-  if (std::find(carriers.begin(), carriers.end(), carrier) == carriers.end()) carriers.push_back(carrier);
+  if (std::find(carriers.begin(), carriers.end(), carrier) == carriers.end())
+    carriers.push_back(carrier);
   carrier->*backRef = facility;
 }
 
@@ -31,7 +32,8 @@ void LeaveZone(std::vector<CarrierController*>& carriers, CarrierController* car
 // The player's carrier when `other` is the player's body; zones react to the
 // player by trigger, while workers join and leave by themselves.
 inline CarrierController* PlayerCarrier(Collider& other) {
-  return other.CompareTag("MainPlayer") ? other.gameObject().GetComponent<CarrierController>() : nullptr;
+  return other.CompareTag("MainPlayer") ? other.gameObject().GetComponent<CarrierController>()
+                                        : nullptr;
 }
 
 }  // namespace gf

@@ -13,28 +13,36 @@ namespace {
 
 // The base and knob live on a screen-space canvas whose units are reference
 // pixels; the pointer comes in screen pixels.
-Vec2 CanvasPosition(const RectTransform& rt) { return Vec2(rt.transform().position()); }
+Vec2 CanvasPosition(const RectTransform& rt) {
+  return Vec2(rt.transform().position());
+}
 void SetCanvasPosition(RectTransform& rt, Vec2 p) {
   rt.transform().SetPosition(Vec3(p, rt.transform().position().z));
 }
 
 }  // namespace
 
-void Joystick::Start() { Show(false); }
+void Joystick::Start() {
+  Show(false);
+}
 
 void Joystick::Show(bool visible) {
   if (center) center->gameObject().SetActive(visible);
   if (knob) knob->gameObject().SetActive(visible);
 }
 
-Vec2 Joystick::ToCanvas(Vec2 screen) const { return screen / ScreenToCanvasScale(); }
+Vec2 Joystick::ToCanvas(Vec2 screen) const {
+  return screen / ScreenToCanvasScale();
+}
 
 float Joystick::ScreenToCanvasScale() const {
   const float scale = center ? center->scaleFactor() : 1.0f;
   return scale > 0 ? scale : 1.0f;
 }
 
-float Joystick::BaseWidth() const { return center ? center->sizeDelta.x : 1.0f; }
+float Joystick::BaseWidth() const {
+  return center ? center->sizeDelta.x : 1.0f;
+}
 
 Vec2 Joystick::KeyDirection() const {
   const Input* input = Input::Current();

@@ -17,9 +17,9 @@ class Joystick : public Component {
  public:
   RectTransform* center = nullptr;  // the base
   RectTransform* knob = nullptr;
-  float range = 0.5f;               // knob travel, as a multiple of the base's width
-  bool fixedJoystick = false;       // the base never follows the finger
-  Vec2 direction{0, 0};             // unit vector of the drag (x right, y up), or zero
+  float range = 0.5f;          // knob travel, as a multiple of the base's width
+  bool fixedJoystick = false;  // the base never follows the finger
+  Vec2 direction{0, 0};        // unit vector of the drag (x right, y up), or zero
 
   void Reflect(Reflector& r) override;
 

@@ -13,15 +13,19 @@ namespace gf {
 
 void PlayerController::OnEnable() {
   Observer::EventDispatcher::Instance()->RegisterListener(
-      EventID::OnChangeAnimPlayer, Observer::EventCallback::Of(this, &PlayerController::ChangeStatus));
+      EventID::OnChangeAnimPlayer,
+      Observer::EventCallback::Of(this, &PlayerController::ChangeStatus));
 }
 
 void PlayerController::OnDisable() {
   Observer::EventDispatcher::Instance()->RemoveListener(
-      EventID::OnChangeAnimPlayer, Observer::EventCallback::Of(this, &PlayerController::ChangeStatus));
+      EventID::OnChangeAnimPlayer,
+      Observer::EventCallback::Of(this, &PlayerController::ChangeStatus));
 }
 
-void PlayerController::Start() { _speed = speed + speedIncrease; }
+void PlayerController::Start() {
+  _speed = speed + speedIncrease;
+}
 
 void PlayerController::Update() {
   const float dt = Time::deltaTime();
@@ -48,8 +52,10 @@ void PlayerController::Update() {
     if (smoothIdle > 0) smoothIdle -= dt;
     if (anim) anim->SetFloat("velocity", smoothIdle);
   } else {
-    if (smoothMove < 1) smoothMove += 5 * dt;
-    else smoothMove = 1;
+    if (smoothMove < 1)
+      smoothMove += 5 * dt;
+    else
+      smoothMove = 1;
     if (anim) anim->SetFloat("velocity", smoothMove);
     smoothIdle = 1;
   }
@@ -68,13 +74,16 @@ void PlayerController::ChangeStatus(const std::any& payload) {
     case StatusPlayer::gieohat:
     case StatusPlayer::thuhoach:
     case StatusPlayer::tuoinuoc: {
-      SceneObject* tool = FarmTools[static_cast<size_t>(*s) - static_cast<size_t>(StatusPlayer::gieohat)];
+      SceneObject* tool =
+          FarmTools[static_cast<size_t>(*s) - static_cast<size_t>(StatusPlayer::gieohat)];
       if (tool) tool->SetActive(true);
       _speed = (speed + speedIncrease) * 0.5f;  // half speed while working a field
       break;
     }
     case StatusPlayer::none:
-    case StatusPlayer::free: _speed = speed + speedIncrease; break;
+    case StatusPlayer::free:
+      _speed = speed + speedIncrease;
+      break;
   }
 }
 

@@ -26,9 +26,9 @@ class PlayerController : public Component {
   Animator* anim = nullptr;
   float smoothIdle = 1;
   float smoothMove = 0;
-  float speed = 5;      // world units per second
+  float speed = 5;  // world units per second
   float gravity = -9.81f;
-  float _speed = 0;     // current effective speed
+  float _speed = 0;  // current effective speed
   float speedIncrease = 0;
   Vec3 moveDirection{0, 0, 0};
   StatusPlayer currentStatusPlayer = StatusPlayer::none;

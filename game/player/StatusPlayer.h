@@ -11,7 +11,8 @@ enum class StatusPlayer { none = 0, free = 1, gieohat = 2, thuhoach = 3, tuoinuo
 
 template <>
 struct EnumNames<StatusPlayer> {
-  static constexpr std::array<const char*, 5> names{"none", "free", "gieohat", "thuhoach", "tuoinuoc"};
+  static constexpr std::array<const char*, 5> names{"none", "free", "gieohat", "thuhoach",
+                                                    "tuoinuoc"};
 };
 
 }  // namespace gf

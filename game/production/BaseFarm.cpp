@@ -1,6 +1,5 @@
 #include "game/production/BaseFarm.h"
 
-
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/prefs/PrefsStore.h"
@@ -65,9 +64,12 @@ const std::string& BaseFarm::PositionKey(std::string_view key) const {
 void BaseFarm::SaveFollowPosition(std::string_view key, const SavedValue& value) {
   PrefsStore& store = PlayerPrefSave::Store();
   const std::string& full = PositionKey(key);
-  if (auto* i = std::get_if<int>(&value)) store.SetInt(full, *i);
-  else if (auto* f = std::get_if<float>(&value)) store.SetFloat(full, *f);
-  else if (auto* s = std::get_if<std::string>(&value)) store.SetString(full, *s);
+  if (auto* i = std::get_if<int>(&value))
+    store.SetInt(full, *i);
+  else if (auto* f = std::get_if<float>(&value))
+    store.SetFloat(full, *f);
+  else if (auto* s = std::get_if<std::string>(&value))
+    store.SetString(full, *s);
 }
 
 int BaseFarm::GetValueIntFollowPosition(std::string_view key, int defaultValue) const {

@@ -31,7 +31,8 @@ class BaseFarm : public Component {
   void SaveFollowPosition(std::string_view key, const SavedValue& value);
   int GetValueIntFollowPosition(std::string_view key, int defaultValue) const;
   float GetValueFloatFollowPosition(std::string_view key, float defaultValue) const;
-  std::string GetValueStringFollowPosition(std::string_view key, const std::string& defaultValue) const;
+  std::string GetValueStringFollowPosition(std::string_view key,
+                                           const std::string& defaultValue) const;
   // Logs that a saved count did not fit this facility's layout and was
   // brought within 0..most.
   void WarnClamped(std::string_view what, int saved, int most) const;

@@ -1,5 +1,6 @@
 #include "game/production/FieldController.h"
 
+#include "engine/core/Random.h"
 #include "engine/core/Reflector.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TextForms.h"
@@ -13,7 +14,6 @@
 #include "game/ui/AudioManager.h"
 #include "game/ui/UIController.h"
 #include "game/world/GameManager.h"
-#include "engine/core/Random.h"
 
 namespace gf {
 namespace {
@@ -21,9 +21,13 @@ namespace {
 constexpr const char* kStatusKey = "statusField";
 constexpr const char* kCellKey = "StatusItemOnField";
 
-const char* StatusName(StatusField s) { return EnumNames<StatusField>::names[static_cast<size_t>(s)]; }
+const char* StatusName(StatusField s) {
+  return EnumNames<StatusField>::names[static_cast<size_t>(s)];
+}
 
-UIController* Hud() { return GameManager::instance ? GameManager::instance->uIController : nullptr; }
+UIController* Hud() {
+  return GameManager::instance ? GameManager::instance->uIController : nullptr;
+}
 
 }  // namespace
 
@@ -75,7 +79,8 @@ void FieldController::StartGrowing(bool restored) {
       {},
       [this] {
         if (!imgTime || DataTimeGrow <= 0) return;
-        tween::To(imgTime->gameObject(), &imgTime->fillAmount, (DataTimeGrow - time) / DataTimeGrow, 1.0f);
+        tween::To(imgTime->gameObject(), &imgTime->fillAmount, (DataTimeGrow - time) / DataTimeGrow,
+                  1.0f);
       });
 }
 
@@ -128,9 +133,15 @@ void FieldController::OnTriggerEnter(Collider& other) {
   if (currentStatus == StatusField::free) GrowthCheck();
   if (currentStatus == StatusField::havest) HarvestCheck();
   switch (currentStatus) {
-    case StatusField::havest: Post(StatusPlayer::thuhoach); break;
-    case StatusField::free: Post(StatusPlayer::gieohat); break;
-    case StatusField::growing: ShowWaterButton(); break;
+    case StatusField::havest:
+      Post(StatusPlayer::thuhoach);
+      break;
+    case StatusField::free:
+      Post(StatusPlayer::gieohat);
+      break;
+    case StatusField::growing:
+      ShowWaterButton();
+      break;
   }
 }
 
@@ -150,7 +161,8 @@ void FieldController::Reflect(Reflector& r) {
 }
 
 void FieldController::Validate(std::vector<FieldProblem>& problems) const {
-  if (ListItemOnField.empty()) problems.push_back({"ListItemOnField", "a field needs at least one cell"});
+  if (ListItemOnField.empty())
+    problems.push_back({"ListItemOnField", "a field needs at least one cell"});
   if (!storage) problems.push_back({"storage", "a field needs its storage pile"});
 }
 
@@ -158,7 +170,8 @@ void FieldController::Validate(std::vector<FieldProblem>& problems) const {
 
 void ItemOnField::Awake() {
   bool planted = false;
-  if (TextForms::ParseBool(GetValueStringFollowPosition(kCellKey, "false"), planted)) onTree = planted;
+  if (TextForms::ParseBool(GetValueStringFollowPosition(kCellKey, "false"), planted))
+    onTree = planted;
 }
 
 void ItemOnField::Show(int visual) {
@@ -169,7 +182,9 @@ void ItemOnField::Show(int visual) {
 void ItemOnField::StatusItemOnField(StatusField status) {
   Show(-1);
   switch (status) {
-    case StatusField::growing: Show(0); break;
+    case StatusField::growing:
+      Show(0);
+      break;
     case StatusField::havest:
       if (onTree) Show(1);
       isWater = false;
@@ -183,9 +198,15 @@ void ItemOnField::StatusItemOnField(StatusField status) {
 
 void ItemOnField::ShowRestored(StatusField status) {
   switch (status) {
-    case StatusField::free: Show(onTree ? 0 : -1); break;
-    case StatusField::growing: Show(0); break;
-    case StatusField::havest: Show(onTree ? 1 : -1); break;
+    case StatusField::free:
+      Show(onTree ? 0 : -1);
+      break;
+    case StatusField::growing:
+      Show(0);
+      break;
+    case StatusField::havest:
+      Show(onTree ? 1 : -1);
+      break;
   }
 }
 
@@ -211,19 +232,24 @@ void ItemOnField::OnTriggerEnter(Collider& other) {
       if (AudioManager::instance) AudioManager::instance->PlaySound(Random::Range(9, 12));
       break;
     }
-    case StatusField::growing: break;
+    case StatusField::growing:
+      break;
   }
 }
 
 void ItemOnField::OnTriggerStay(Collider& other) {
   if (!other.CompareTag("MainPlayer") || !fieldController) return;
-  if (fieldController->currentStatus != StatusField::growing || !fieldController->watering || isWater) return;
+  if (fieldController->currentStatus != StatusField::growing || !fieldController->watering ||
+      isWater)
+    return;
   isWater = true;
   Show(1);
   fieldController->CheckWaterAll();
 }
 
-void ItemOnField::Reflect(Reflector& r) { GF_FIELD(r, objStatus); }
+void ItemOnField::Reflect(Reflector& r) {
+  GF_FIELD(r, objStatus);
+}
 
 GF_REGISTER_COMPONENT(FieldController);
 GF_REGISTER_COMPONENT(ItemOnField);

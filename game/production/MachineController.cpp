@@ -44,7 +44,9 @@ void MachineController::OnDisable() {
       EventID::UpgradeStats, Observer::EventCallback::Of(this, &MachineController::UpgradeStats));
 }
 
-int MachineController::Capacity() const { return storage ? storage->capacity : 0; }
+int MachineController::Capacity() const {
+  return storage ? storage->capacity : 0;
+}
 
 void MachineController::Start() {
   if (carpet) originScaleCarpet = carpet->localScale();
@@ -54,15 +56,16 @@ void MachineController::Start() {
     // The table shows one object per unit; keep a saved count within it.
     const int most = m.Item.empty() ? std::max(Capacity(), 0) : static_cast<int>(m.Item.size());
     m.totalCurrent = std::clamp(saved, 0, most);
-    if (m.totalCurrent != saved)
-      WarnClamped("material count", saved, most);
-    m.percentOfWork = Capacity() > 0 ? static_cast<float>(m.totalCurrent) / static_cast<float>(Capacity()) : 0;
+    if (m.totalCurrent != saved) WarnClamped("material count", saved, most);
+    m.percentOfWork =
+        Capacity() > 0 ? static_cast<float>(m.totalCurrent) / static_cast<float>(Capacity()) : 0;
   }
   RefreshTable();
   if (GameManager::instance) GameManager::instance->AddMachineUnlocked(this);
   ApplyUpgrade({nameUpgrade, TypeActionUpgrade::Speed, true});
   ApplyUpgrade({nameUpgrade, TypeActionUpgrade::Stack, true});
-  const DataProduct* catalogue = GameManager::instance ? GameManager::instance->DataProduct : nullptr;
+  const DataProduct* catalogue =
+      GameManager::instance ? GameManager::instance->DataProduct : nullptr;
   for (size_t j = 0; j < ItemUIMaterial.size(); ++j) {
     SceneObject* slot = ItemUIMaterial[j];
     if (!slot) continue;
@@ -91,13 +94,18 @@ void MachineController::RefreshCounts() {
     SceneObject* slot = ItemUIMaterial[i];
     if (!slot || slot->transform().childCount() < 2) continue;
     if (Text* text = slot->transform().GetChild(1)->gameObject().GetComponent<Text>())
-      text->SetText(std::to_string(ListMaterial[i].totalCurrent) + "/" + std::to_string(Capacity()));
+      text->SetText(std::to_string(ListMaterial[i].totalCurrent) + "/" +
+                    std::to_string(Capacity()));
   }
 }
 
-void MachineController::AddCarrier(CarrierController* carrier) { JoinZone(carriers, carrier, &CarrierController::machine, this); }
+void MachineController::AddCarrier(CarrierController* carrier) {
+  JoinZone(carriers, carrier, &CarrierController::machine, this);
+}
 
-void MachineController::RemoveCarrier(CarrierController* carrier) { LeaveZone(carriers, carrier, &CarrierController::machine); }
+void MachineController::RemoveCarrier(CarrierController* carrier) {
+  LeaveZone(carriers, carrier, &CarrierController::machine);
+}
 
 bool MachineController::CanProduce() const {
   if (!storage || storage->CheckStorageFull()) return false;
@@ -128,7 +136,9 @@ void MachineController::Produce() {
       [this] {
         for (ItemMaterial& m : ListMaterial) {
           m.totalCurrent -= m.totalNeedProduce;
-          m.percentOfWork = Capacity() > 0 ? static_cast<float>(m.totalCurrent) / static_cast<float>(Capacity()) : 0;
+          m.percentOfWork =
+              Capacity() > 0 ? static_cast<float>(m.totalCurrent) / static_cast<float>(Capacity())
+                             : 0;
         }
         RefreshTable();
       });
@@ -147,7 +157,9 @@ void MachineController::LateUpdate() {
           [this, i] {
             ItemMaterial& m = ListMaterial[i];
             ++m.totalCurrent;
-            m.percentOfWork = Capacity() > 0 ? static_cast<float>(m.totalCurrent) / static_cast<float>(Capacity()) : 0;
+            m.percentOfWork =
+                Capacity() > 0 ? static_cast<float>(m.totalCurrent) / static_cast<float>(Capacity())
+                               : 0;
             RefreshTable();
           },
           {}, static_cast<int>(i));
@@ -175,7 +187,8 @@ void MachineController::ApplyUpgrade(const MessageUpgrade& message) {
   if (CameraOverview* camera = CameraOverview::instance) {
     SceneObject* self = &gameObject();
     camera->ViewTarget(&transform(), [self] {
-      if (EffectManager::instance) EffectManager::instance->SpawnFx(2, &self->transform(), 3.0f, nullptr);
+      if (EffectManager::instance)
+        EffectManager::instance->SpawnFx(2, &self->transform(), 3.0f, nullptr);
     });
   }
 }
@@ -207,7 +220,8 @@ void MachineController::Reflect(Reflector& r) {
 
 void MachineController::Validate(std::vector<FieldProblem>& problems) const {
   if (!storage) problems.push_back({"storage", "a machine needs its output pile"});
-  if (nameUpgrade.empty()) problems.push_back({"nameUpgrade", "a machine needs an upgrade target name"});
+  if (nameUpgrade.empty())
+    problems.push_back({"nameUpgrade", "a machine needs an upgrade target name"});
   if (ItemUIMaterial.size() < ListMaterial.size())
     problems.push_back({"ItemUIMaterial", "needs a recipe slot for every material"});
 }

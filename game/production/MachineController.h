@@ -21,8 +21,8 @@ class Transform;
 // One material of a machine's recipe and what has been delivered of it.
 struct ItemMaterial {
   int idProduct = 0;
-  int totalCurrent = 0;     // delivered, not yet consumed; saved
-  int totalNeedProduce = 1;  // units one product consumes
+  int totalCurrent = 0;            // delivered, not yet consumed; saved
+  int totalNeedProduce = 1;        // units one product consumes
   std::vector<SceneObject*> Item;  // table objects; object k shows while k < totalCurrent
   float percentOfWork = 0;
 

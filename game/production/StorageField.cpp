@@ -19,7 +19,9 @@ namespace {
 constexpr const char* kSaveKey = "CurrentProductStorageField";
 }
 
-void StorageField::Awake() { capacity = static_cast<int>(listItem.size()); }
+void StorageField::Awake() {
+  capacity = static_cast<int>(listItem.size());
+}
 
 void StorageField::Start() {
   if (GameManager::instance) GameManager::instance->AddStorageFieldUnlocked(this);
@@ -27,8 +29,7 @@ void StorageField::Start() {
   // Slots are indexed by the count, so a count saved under a bigger layout is
   // brought within this one.
   totalCurrent = std::clamp(saved, 0, capacity);
-  if (totalCurrent != saved)
-    WarnClamped("pile count", saved, capacity);
+  if (totalCurrent != saved) WarnClamped("pile count", saved, capacity);
   Refresh();
 }
 
@@ -37,7 +38,8 @@ void StorageField::Refresh() {
     if (listItem[i]) listItem[i]->SetActive(static_cast<int>(i) < totalCurrent);
   if (itemArrow) itemArrow->SetActive(totalCurrent == capacity);
   SaveFollowPosition(kSaveKey, totalCurrent);
-  percentOfWork = capacity > 0 ? static_cast<float>(totalCurrent) / static_cast<float>(capacity) : 1.0f;
+  percentOfWork =
+      capacity > 0 ? static_cast<float>(totalCurrent) / static_cast<float>(capacity) : 1.0f;
 }
 
 void StorageField::AddItemInStorage() {
@@ -58,9 +60,13 @@ void StorageField::RemoveItemStorage() {
   Refresh();
 }
 
-void StorageField::AddCarrier(CarrierController* carrier) { JoinZone(carriers, carrier, &CarrierController::storage, this); }
+void StorageField::AddCarrier(CarrierController* carrier) {
+  JoinZone(carriers, carrier, &CarrierController::storage, this);
+}
 
-void StorageField::RemoveCarrier(CarrierController* carrier) { LeaveZone(carriers, carrier, &CarrierController::storage); }
+void StorageField::RemoveCarrier(CarrierController* carrier) {
+  LeaveZone(carriers, carrier, &CarrierController::storage);
+}
 
 void StorageField::Update() {
   if (carriers.empty()) return;
@@ -72,9 +78,13 @@ void StorageField::Update() {
     if (totalCurrent >= 1) carriers[i]->AddProduct(idProduct, [this] { RemoveItemStorage(); });
 }
 
-void StorageField::OnTriggerEnter(Collider& other) { AddCarrier(PlayerCarrier(other)); }
+void StorageField::OnTriggerEnter(Collider& other) {
+  AddCarrier(PlayerCarrier(other));
+}
 
-void StorageField::OnTriggerExit(Collider& other) { RemoveCarrier(PlayerCarrier(other)); }
+void StorageField::OnTriggerExit(Collider& other) {
+  RemoveCarrier(PlayerCarrier(other));
+}
 
 void StorageField::Reflect(Reflector& r) {
   GF_FIELD(r, idProduct);

@@ -18,7 +18,7 @@ class StorageField : public BaseFarm {
 
  public:
   int idProduct = 0;
-  Transform* posWait = nullptr;  // where workers stand to load
+  Transform* posWait = nullptr;        // where workers stand to load
   std::vector<SceneObject*> listItem;  // visible slots, bottom first
   int capacity = 16;                   // replaced by the number of slots
   int totalCurrent = 0;

@@ -24,7 +24,9 @@
 namespace gf {
 namespace {
 
-UIController* Hud() { return GameManager::instance ? GameManager::instance->uIController : nullptr; }
+UIController* Hud() {
+  return GameManager::instance ? GameManager::instance->uIController : nullptr;
+}
 
 void Show(SceneObject* o) {
   if (o) o->SetActive(true);
@@ -32,7 +34,9 @@ void Show(SceneObject* o) {
 
 }  // namespace
 
-bool UnlockItem::unlocked() const { return PlayerPrefSave::CheckUnlockItem(gameObject().name()); }
+bool UnlockItem::unlocked() const {
+  return PlayerPrefSave::CheckUnlockItem(gameObject().name());
+}
 
 void UnlockItem::Start() {
   originPrice = static_cast<int>(std::trunc(price));
@@ -89,7 +93,8 @@ void UnlockItem::PaymentTick() {
     Observer::PostEvent(this, EventID::UpdateRewardBag);
     if (AudioManager::instance) AudioManager::instance->PlaySound(12);
   } else {
-    Observer::PostEvent(this, EventID::OnRewardUnlockByAds, MessageUnlockByAds{[this] { ActionUnlock(); }});
+    Observer::PostEvent(this, EventID::OnRewardUnlockByAds,
+                        MessageUnlockByAds{[this] { ActionUnlock(); }});
     disposable.Cancel();
   }
   ShowPrice();

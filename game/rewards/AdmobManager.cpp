@@ -14,8 +14,8 @@ void AdmobManager::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-void AdmobManager::ShowReward(const std::function<void()>& complete, const std::function<void()>& fail,
-                              const std::string& placement) {
+void AdmobManager::ShowReward(const std::function<void()>& complete,
+                              const std::function<void()>& fail, const std::string& placement) {
   (void)fail;
   if (!complete) return;
   ++rewardsGranted_;

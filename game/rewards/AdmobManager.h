@@ -56,7 +56,8 @@ class AnalyticManager {
     (void)skin_type_unlock;
     (void)money_unlock;
   }
-  static void LogEventSupport_Use(const std::string& suppport_type_use, int money_earned, int total_time_use) {
+  static void LogEventSupport_Use(const std::string& suppport_type_use, int money_earned,
+                                  int total_time_use) {
     (void)suppport_type_use;
     (void)money_earned;
     (void)total_time_use;

@@ -5,7 +5,9 @@
 
 namespace gf {
 
-void RemoteConfigManager::Awake() { instance = this; }
+void RemoteConfigManager::Awake() {
+  instance = this;
+}
 
 void RemoteConfigManager::OnDestroy() {
   if (instance == this) instance = nullptr;
@@ -27,7 +29,9 @@ void RemoteConfigManager::FetchComplete(const FetchTask* task) {
   if (task && !task->IsCompleted) Log::Error("Retrieval hasn't finished.");
 }
 
-void RemoteConfigManager::SetData() { Log::Debug("Load remote config success === assign data "); }
+void RemoteConfigManager::SetData() {
+  Log::Debug("Load remote config success === assign data ");
+}
 
 void RemoteConfigManager::Reflect(Reflector& r) {
   GF_FIELD(r, default_Config_Button_MiniGame);

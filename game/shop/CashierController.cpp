@@ -27,7 +27,8 @@ constexpr const char* kSaveKey = "Moneycashier";
 }
 
 void CashierController::Start() {
-  TotalMoney = PlayerPrefSave::Store().GetFloat(PlayerPrefSave::PositionKey(kSaveKey, transform().position()), 0.f);
+  TotalMoney = PlayerPrefSave::Store().GetFloat(
+      PlayerPrefSave::PositionKey(kSaveKey, transform().position()), 0.f);
   if (TotalMoney > static_cast<float>(moneyPerModel) && moneyPerModel > 0) {
     const int n = static_cast<int>(std::trunc(TotalMoney)) / moneyPerModel;
     for (int i = 0; i < n; ++i) {
@@ -75,7 +76,8 @@ void CashierController::RemoveCustomerInListPay(CustomerController* customer) {
 }
 
 void CashierController::Save() {
-  PlayerPrefSave::Store().SetFloat(PlayerPrefSave::PositionKey(kSaveKey, transform().position()), TotalMoney);
+  PlayerPrefSave::Store().SetFloat(PlayerPrefSave::PositionKey(kSaveKey, transform().position()),
+                                   TotalMoney);
 }
 
 void CashierController::SpawnMoney(float amount, Transform* start) {
@@ -99,7 +101,8 @@ void CashierController::Relay() {
   for (size_t k = 0; k < listMoney.size(); ++k) {
     SceneObject* model = listMoney[k];
     const Vec3 at = PilePosition(k);
-    if (model && glm::distance2(model->transform().position(), at) > 1e-8f) tween::Move(model->transform(), at, 0.3f);
+    if (model && glm::distance2(model->transform().position(), at) > 1e-8f)
+      tween::Move(model->transform(), at, 0.3f);
   }
 }
 
@@ -108,7 +111,8 @@ void CashierController::Update() {
     CustomerController* head = ListCustomerWait.front();
     if (head->statusCustomer == StatusCustomer::Pay) head->PayMoney();
   }
-  for (size_t i = 0; i < ListCustomerWait.size(); ++i) ListCustomerWait[i]->ChangeTargetMove(QueuePlace(i));
+  for (size_t i = 0; i < ListCustomerWait.size(); ++i)
+    ListCustomerWait[i]->ChangeTargetMove(QueuePlace(i));
 }
 
 void CashierController::Collect() {
@@ -121,9 +125,9 @@ void CashierController::Collect() {
       SceneObject* model = listMoney.back();
       listMoney.pop_back();
       if (player) {
-        tween::Move(model->transform(), player->position(), 0.2f).SetEase(Ease::Linear).OnComplete([model] {
-          model->SetActive(false);
-        });
+        tween::Move(model->transform(), player->position(), 0.2f)
+            .SetEase(Ease::Linear)
+            .OnComplete([model] { model->SetActive(false); });
       } else {
         model->SetActive(false);
       }
@@ -164,8 +168,10 @@ void CashierController::Reflect(Reflector& r) {
 }
 
 void CashierController::Validate(std::vector<FieldProblem>& problems) const {
-  if (ListPosWait.empty()) problems.push_back({"ListPosWait", "a counter needs at least one queue place"});
-  if (posMoney.empty()) problems.push_back({"posMoney", "a counter needs at least one money point"});
+  if (ListPosWait.empty())
+    problems.push_back({"ListPosWait", "a counter needs at least one queue place"});
+  if (posMoney.empty())
+    problems.push_back({"posMoney", "a counter needs at least one money point"});
   if (moneyPerModel < 1) problems.push_back({"moneyPerModel", "must be at least 1"});
 }
 
@@ -175,7 +181,8 @@ void BillingStaffController::Awake() {
 
 void BillingStaffController::Start() {
   if (!cashierController) return;
-  if (agent && cashierController->posStaff) agent->SetDestination(cashierController->posStaff->position());
+  if (agent && cashierController->posStaff)
+    agent->SetDestination(cashierController->posStaff->position());
   cashierController->autoPay = true;  // service starts before the worker arrives
   if (anim) anim->SetFloat("velocity", 1);
   disposable = timing::EveryFrame(&gameObject(), [this] {

@@ -78,11 +78,14 @@ void CustomerController::AddOder(const Oder& line) {
   if (oders.empty()) {
     if (uiProduct) uiProduct->gameObject().SetActive(true);
     if (meshChar && !Mat_Random.empty())
-      meshChar->tint = Mat_Random[static_cast<size_t>(Random::Range(0, static_cast<int>(Mat_Random.size())))];
+      meshChar->tint =
+          Mat_Random[static_cast<size_t>(Random::Range(0, static_cast<int>(Mat_Random.size())))];
     const auto& cashiers = GameManager::instance ? GameManager::instance->ListCashierUnlocked
                                                  : std::vector<CashierController*>{};
-    cashier = cashiers.empty() ? nullptr
-                               : cashiers[static_cast<size_t>(Random::Range(0, static_cast<int>(cashiers.size())))];
+    cashier =
+        cashiers.empty()
+            ? nullptr
+            : cashiers[static_cast<size_t>(Random::Range(0, static_cast<int>(cashiers.size())))];
   }
   oders.push_back(line);
   oderCurrent = &oders.back();
@@ -148,7 +151,9 @@ void CustomerController::ChangeStatusCustomer(StatusCustomer status) {
       SetAnimation("move");
       waitOder.Cancel();
       break;
-    case StatusCustomer::Pay: SetAnimation("idle"); break;
+    case StatusCustomer::Pay:
+      SetAnimation("idle");
+      break;
     case StatusCustomer::GoHome: {
       if (CustomerManager* manager = CustomerManager::instance) {
         manager->RemoveCustomer(this, !leaveWithoutReplacement_);
@@ -159,7 +164,8 @@ void CustomerController::ChangeStatusCustomer(StatusCustomer status) {
       SetAnimation("move");
       break;
     }
-    case StatusCustomer::None: break;
+    case StatusCustomer::None:
+      break;
   }
 }
 
@@ -200,7 +206,8 @@ void CustomerController::Update() {
       }
       break;
     case StatusCustomer::None:
-    case StatusCustomer::Pay: break;
+    case StatusCustomer::Pay:
+      break;
   }
   // Accelerate in proportion to how far the customer has to turn.
   if (agent && agent->hasPath() && agent->remainingDistance() >= 0.5f) {
@@ -267,7 +274,8 @@ void CustomerController::FinishLine() {
 
 void CustomerController::ShowMood(int first, int second) {
   if (EffectManager::instance && posEmoji)
-    EffectManager::instance->SpawnFx(Random::Range(0, 2) == 0 ? first : second, posEmoji, 3.0f, posEmoji);
+    EffectManager::instance->SpawnFx(Random::Range(0, 2) == 0 ? first : second, posEmoji, 3.0f,
+                                     posEmoji);
 }
 
 void CustomerController::GiveUp() {
@@ -285,7 +293,8 @@ void CustomerController::PayMoney() {
   isPay = true;
   float sum = 0;
   for (const Oder& line : oders)
-    if (const ItemProduct* p = Product(line.id)) sum += p->price * static_cast<float>(line.countCurrent);
+    if (const ItemProduct* p = Product(line.id))
+      sum += p->price * static_cast<float>(line.countCurrent);
   money = sum;
   if (cashier) cashier->SpawnMoney(money, &transform());
   ++GameStats::customersPaid;

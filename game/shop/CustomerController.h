@@ -20,11 +20,19 @@ class NavAgent;
 class SceneObject;
 class Transform;
 
-enum class StatusCustomer { None = 0, GoShopping = 1, WaitOder = 2, WaitPay = 3, Pay = 4, GoHome = 5 };
+enum class StatusCustomer {
+  None = 0,
+  GoShopping = 1,
+  WaitOder = 2,
+  WaitPay = 3,
+  Pay = 4,
+  GoHome = 5
+};
 
 template <>
 struct EnumNames<StatusCustomer> {
-  static constexpr std::array<const char*, 6> names{"None", "GoShopping", "WaitOder", "WaitPay", "Pay", "GoHome"};
+  static constexpr std::array<const char*, 6> names{"None",    "GoShopping", "WaitOder",
+                                                    "WaitPay", "Pay",        "GoHome"};
 };
 
 // A shopper: walks to the waiting place of its order line, takes one unit a

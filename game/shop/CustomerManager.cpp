@@ -17,7 +17,9 @@
 
 namespace gf {
 
-void CustomerManager::Awake() { instance = this; }
+void CustomerManager::Awake() {
+  instance = this;
+}
 
 void CustomerManager::OnDestroy() {
   if (instance == this) instance = nullptr;
@@ -60,11 +62,14 @@ void CustomerManager::OnAdsCustomer() {
 }
 
 void CustomerManager::DistributionCustomer() {
-  if (!GameManager::instance || GameManager::instance->ListStallUnlocked.empty() || posSpawn.empty()) return;
+  if (!GameManager::instance || GameManager::instance->ListStallUnlocked.empty() ||
+      posSpawn.empty())
+    return;
   SceneObject* object = SCR_Pool::GetFreeObject(_customer);
   CustomerController* customer = object ? object->GetComponent<CustomerController>() : nullptr;
   if (!customer) return;
-  Transform* spawn = posSpawn[static_cast<size_t>(Random::Range(0, static_cast<int>(posSpawn.size())))];
+  Transform* spawn =
+      posSpawn[static_cast<size_t>(Random::Range(0, static_cast<int>(posSpawn.size())))];
   if (spawn) customer->PlaceAt(spawn->position());
   object->SetName("customer: " + std::to_string(ListCustomerShopping.size()));
   ListCustomerShopping.push_back(customer);
@@ -75,7 +80,8 @@ void CustomerManager::DistributionCustomer() {
 void CustomerManager::RemoveCustomer(CustomerController* customer, bool replace) {
   auto it = std::find(ListCustomerShopping.begin(), ListCustomerShopping.end(), customer);
   if (it != ListCustomerShopping.end()) ListCustomerShopping.erase(it);
-  if (replace && static_cast<int>(ListCustomerShopping.size()) < MaxCustomer) DistributionCustomer();
+  if (replace && static_cast<int>(ListCustomerShopping.size()) < MaxCustomer)
+    DistributionCustomer();
 }
 
 // A new customer with no free place to go: out of the shop and back into the
@@ -86,14 +92,17 @@ void CustomerManager::DropCustomer(CustomerController* customer) {
   customer->gameObject().SetActive(false);
 }
 
-void CustomerManager::SetOderForCustomer(CustomerController* customer, std::function<void()> oderNextReady) {
+void CustomerManager::SetOderForCustomer(CustomerController* customer,
+                                         std::function<void()> oderNextReady) {
   if (!customer || !GameManager::instance) return;
   ArrayCustomerBuys.clear();
   for (CustomerBuyProduct* slot : GameManager::instance->ListPosCustomerWaitProduct)
     if (slot && !slot->customer) ArrayCustomerBuys.push_back(slot);
   if (ArrayCustomerBuys.empty()) {
-    if (!oderNextReady) DropCustomer(customer);
-    else customer->ChangeStatusCustomer(StatusCustomer::WaitPay);
+    if (!oderNextReady)
+      DropCustomer(customer);
+    else
+      customer->ChangeStatusCustomer(StatusCustomer::WaitPay);
     return;
   }
 

@@ -32,8 +32,7 @@ void StallController::Start() {
   const int saved = GetValueIntFollowPosition(kSaveKey, 0);
   // Display models are indexed by the count: keep it within this layout.
   currentProduct = std::clamp(saved, 0, Capacity());
-  if (currentProduct != saved)
-    WarnClamped("stall count", saved, Capacity());
+  if (currentProduct != saved) WarnClamped("stall count", saved, Capacity());
   if (GameManager::instance) GameManager::instance->AddProductUnlocked(this);
   Refresh();
   if (carpet) originScaleCarpet = carpet->localScale();
@@ -43,7 +42,8 @@ void StallController::Refresh() {
   for (size_t i = 0; i < listObjectOnStall.size(); ++i)
     if (listObjectOnStall[i]) listObjectOnStall[i]->SetActive(static_cast<int>(i) < currentProduct);
   SaveFollowPosition(kSaveKey, currentProduct);
-  percentOfWork = Capacity() > 0 ? static_cast<float>(currentProduct) / static_cast<float>(Capacity()) : 1.0f;
+  percentOfWork =
+      Capacity() > 0 ? static_cast<float>(currentProduct) / static_cast<float>(Capacity()) : 1.0f;
 }
 
 void StallController::AddOne() {
@@ -64,12 +64,16 @@ void StallController::RemoveOne() {
   Refresh();
 }
 
-void StallController::AddCarrier(CarrierController* carrier) { JoinZone(carriers, carrier, &CarrierController::stall, this); }
+void StallController::AddCarrier(CarrierController* carrier) {
+  JoinZone(carriers, carrier, &CarrierController::stall, this);
+}
 
-void StallController::RemoveCarrier(CarrierController* carrier) { LeaveZone(carriers, carrier, &CarrierController::stall); }
+void StallController::RemoveCarrier(CarrierController* carrier) {
+  LeaveZone(carriers, carrier, &CarrierController::stall);
+}
 
-void StallController::DistributionProductForCustomer(const std::function<void()>& complete, Transform*& posRemove,
-                                                     bool& isMove) {
+void StallController::DistributionProductForCustomer(const std::function<void()>& complete,
+                                                     Transform*& posRemove, bool& isMove) {
   if (currentProduct <= 0) {
     isMove = false;
     return;
@@ -140,8 +144,10 @@ void StallController::SetWaitingPlaces(const std::vector<Transform*>& positions)
 }
 
 void StallController::Validate(std::vector<FieldProblem>& problems) const {
-  if (listObjectOnStall.empty()) problems.push_back({"listObjectOnStall", "capacity must be at least 1"});
-  if (customerWait.empty()) problems.push_back({"customerWait", "a stall needs at least one waiting place"});
+  if (listObjectOnStall.empty())
+    problems.push_back({"listObjectOnStall", "capacity must be at least 1"});
+  if (customerWait.empty())
+    problems.push_back({"customerWait", "a stall needs at least one waiting place"});
 }
 
 GF_REGISTER_COMPONENT(StallController);

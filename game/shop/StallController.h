@@ -44,7 +44,7 @@ class StallController : public BaseFarm {
  public:
   TypeStall typeStall = TypeStall::StallField;
   int idProduct = 0;
-  Transform* posWait = nullptr;  // where a worker stands to stock it
+  Transform* posWait = nullptr;                 // where a worker stands to stock it
   std::vector<SceneObject*> listObjectOnStall;  // display models; the count is the capacity
   int currentProduct = 0;
   std::vector<CustomerBuyProduct*> customerWait;
@@ -62,7 +62,8 @@ class StallController : public BaseFarm {
   // A customer asks for one unit: when there is one it leaves the shelf,
   // `posRemove` becomes the display model just switched off, `complete` runs
   // and `isMove` is true; otherwise `isMove` is false and nothing else changes.
-  void DistributionProductForCustomer(const std::function<void()>& complete, Transform*& posRemove, bool& isMove);
+  void DistributionProductForCustomer(const std::function<void()>& complete, Transform*& posRemove,
+                                      bool& isMove);
   void RemoveCustomer(CustomerController* customer);
   // The waiting places as scene data gives them (one position each), for
   // stalls built in code; call before the stall wakes.

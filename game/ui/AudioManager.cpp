@@ -28,13 +28,18 @@ void AudioManager::PlayOn(AudioSource* source, const std::vector<std::string>& c
   source->PlayOneShot(clips[static_cast<size_t>(id)], PlayerPrefSave::Sound());
 }
 
-void AudioManager::PlaySound(int id) { PlayOn(sourceSound, audioClips, id); }
+void AudioManager::PlaySound(int id) {
+  PlayOn(sourceSound, audioClips, id);
+}
 
-void AudioManager::PlaySoundMiniGame(int id) { PlayOn(sourceMiniGame, audioClipsMiniGame, id); }
+void AudioManager::PlaySoundMiniGame(int id) {
+  PlayOn(sourceMiniGame, audioClipsMiniGame, id);
+}
 
 void AudioManager::PlaySoundMoneyRandom() {
   if (soundMoneyRandom.empty()) return;
-  PlayOn(sourceSound, soundMoneyRandom, Random::Range(0, static_cast<int>(soundMoneyRandom.size())));
+  PlayOn(sourceSound, soundMoneyRandom,
+         Random::Range(0, static_cast<int>(soundMoneyRandom.size())));
 }
 
 void AudioManager::EnterMiniGame() {

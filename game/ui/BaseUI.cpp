@@ -5,8 +5,8 @@
 #include "engine/core/Reflector.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/ui/AudioManager.h"
 #include "game/world/GameManager.h"
 
@@ -14,12 +14,16 @@ namespace gf {
 
 void BaseUI::Awake() {
   canvasGroup = GetComponent<CanvasGroup>();
-  if (!isShow) HidePopup();
-  else shown_ = true;
+  if (!isShow)
+    HidePopup();
+  else
+    shown_ = true;
   if (shown_) open_.push_back(this);
 }
 
-void BaseUI::OnDestroy() { open_.erase(std::remove(open_.begin(), open_.end(), this), open_.end()); }
+void BaseUI::OnDestroy() {
+  open_.erase(std::remove(open_.begin(), open_.end(), this), open_.end());
+}
 
 void BaseUI::ShowPopup() {
   if (GameManager::instance) GameManager::instance->OffControl = true;
@@ -48,7 +52,9 @@ void BaseUI::HidePopup() {
   eventHide.Invoke();
 }
 
-BaseUI* BaseUI::TopPopup() { return open_.empty() ? nullptr : open_.back(); }
+BaseUI* BaseUI::TopPopup() {
+  return open_.empty() ? nullptr : open_.back();
+}
 
 void BaseUI::Reflect(Reflector& r) {
   GF_FIELD(r, isShow);

@@ -16,14 +16,16 @@
 
 namespace gf {
 
-void EffectManager::Awake() { instance = this; }
+void EffectManager::Awake() {
+  instance = this;
+}
 
 void EffectManager::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-void EffectManager::Hop(const Prefab* model, const Vec3& from, const Vec3& to, float height, float seconds,
-                        bool linear, std::function<void()> complete) {
+void EffectManager::Hop(const Prefab* model, const Vec3& from, const Vec3& to, float height,
+                        float seconds, bool linear, std::function<void()> complete) {
   SceneObject* copy = SCR_Pool::GetFreeObject(model);
   if (!copy) return;
   copy->transform().SetPosition(from);
@@ -35,14 +37,14 @@ void EffectManager::Hop(const Prefab* model, const Vec3& from, const Vec3& to, f
   });
 }
 
-void EffectManager::SpawnProductMove(int idProduct, const Transform* start, const Transform* end, float seconds,
-                                     std::function<void()> complete) {
+void EffectManager::SpawnProductMove(int idProduct, const Transform* start, const Transform* end,
+                                     float seconds, std::function<void()> complete) {
   if (!start) return;
   SpawnProductMove(idProduct, start->position(), end, seconds, std::move(complete));
 }
 
-void EffectManager::SpawnProductMove(int idProduct, const Vec3& start, const Transform* end, float seconds,
-                                     std::function<void()> complete) {
+void EffectManager::SpawnProductMove(int idProduct, const Vec3& start, const Transform* end,
+                                     float seconds, std::function<void()> complete) {
   const GameManager* gm = GameManager::instance;
   const ItemProduct* product = gm && gm->DataProduct ? gm->DataProduct->Find(idProduct) : nullptr;
   if (!product || !end) return;

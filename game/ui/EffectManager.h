@@ -45,8 +45,8 @@ class EffectManager : public Component {
   void OnDestroy() override;
 
  private:
-  void Hop(const Prefab* model, const Vec3& from, const Vec3& to, float height, float seconds, bool linear,
-           std::function<void()> complete);
+  void Hop(const Prefab* model, const Vec3& from, const Vec3& to, float height, float seconds,
+           bool linear, std::function<void()> complete);
 };
 
 }  // namespace gf

@@ -45,8 +45,9 @@ void ItemChangeLanguage::Awake() {
 }
 
 void ItemChangeLanguage::OnEnable() {
-  Observer::RegisterListener(this, EventID::OnChangeLaguage,
-                             Observer::EventCallback::Of(this, &ItemChangeLanguage::OnChangeLaguage));
+  Observer::RegisterListener(
+      this, EventID::OnChangeLaguage,
+      Observer::EventCallback::Of(this, &ItemChangeLanguage::OnChangeLaguage));
 }
 
 void ItemChangeLanguage::OnDisable() {

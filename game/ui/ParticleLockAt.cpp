@@ -63,7 +63,8 @@ void ParticleLockAt::LateUpdate() {
 
   const size_t most = static_cast<size_t>(std::max(particle->main.maxParticles, 0));
   if (mParticles.size() < most) mParticles.resize(most);
-  numParticlesAlive = particle->GetParticles(mParticles.data(), static_cast<int>(mParticles.size()));
+  numParticlesAlive =
+      particle->GetParticles(mParticles.data(), static_cast<int>(mParticles.size()));
   if (numParticlesAlive <= 0) return;
 
   const float dt = Time::deltaTime();

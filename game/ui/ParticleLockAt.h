@@ -22,8 +22,8 @@ class ParticleLockAt : public Component {
   ParticleSystem* particle = nullptr;
   float drift = 10;
   float deltaAngle = 90;
-  float lockAtTime = 1;      // length of the pull phase
-  float startLifetime = 5;   // taken from the emitter when enabled
+  float lockAtTime = 1;     // length of the pull phase
+  float startLifetime = 5;  // taken from the emitter when enabled
   float distanceToKill = 0.025f;
   bool isRotation = false;
   float posZ = 0;

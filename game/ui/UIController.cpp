@@ -22,13 +22,18 @@ void UIController::Start() {
 
 void UIController::OnEnable() {
   GameStateManager::Subscribe(this, [](GameState current, GameState last, const std::any&) {
-    if (current == GameState::MiniGame) SceneController::Load(SceneIndex::kMiniGame);
-    else if (last == GameState::Map1) SceneController::Load(SceneIndex::kMap2);
-    else if (last == GameState::Map2) SceneController::Load(SceneIndex::kMap1);
+    if (current == GameState::MiniGame)
+      SceneController::Load(SceneIndex::kMiniGame);
+    else if (last == GameState::Map1)
+      SceneController::Load(SceneIndex::kMap2);
+    else if (last == GameState::Map2)
+      SceneController::Load(SceneIndex::kMap1);
   });
 }
 
-void UIController::OnDisable() { GameStateManager::Unsubscribe(this); }
+void UIController::OnDisable() {
+  GameStateManager::Unsubscribe(this);
+}
 
 void UIController::ShowWater(bool isShow, std::function<void()> action) {
   if (!btnWater) {
@@ -55,8 +60,10 @@ void UIController::AddMoney(int money) {
 
 void UIController::ChangeUiMoney(int startValue, int endValue, bool anim) {
   if (!txtMoney) return;
-  if (anim && endValue <= 9999) txtMoney->CountTo(startValue, endValue, 0.5f, 0.0f, "{0}");
-  else txtMoney->SetText(CurrencyManager::Convert(endValue));
+  if (anim && endValue <= 9999)
+    txtMoney->CountTo(startValue, endValue, 0.5f, 0.0f, "{0}");
+  else
+    txtMoney->SetText(CurrencyManager::Convert(endValue));
 }
 
 void UIController::StartMiniGame() {
@@ -71,9 +78,14 @@ void UIController::BtnAdsCustomer() {
 
 void UIController::OnChangeMap() {
   switch (GameStateManager::CurrentState()) {
-    case GameState::Map1: GameStateManager::Map2(); break;
-    case GameState::Map2: GameStateManager::Map1(); break;
-    default: break;
+    case GameState::Map1:
+      GameStateManager::Map2();
+      break;
+    case GameState::Map2:
+      GameStateManager::Map1();
+      break;
+    default:
+      break;
   }
 }
 

@@ -24,24 +24,27 @@ std::map<const Text*, TweenHandle>& RunningCounts() {
 std::string TextExtend::Format(const std::string& format, int value) {
   std::string out = format;
   const std::string number = std::to_string(value);
-  for (size_t at = out.find("{0}"); at != std::string::npos; at = out.find("{0}", at + number.size()))
+  for (size_t at = out.find("{0}"); at != std::string::npos;
+       at = out.find("{0}", at + number.size()))
     out.replace(at, 3, number);
   return out;
 }
 
-void TextExtend::CountText(Text* text, int startValue, int endValue, float timeAnimation, float delayTime,
-                           const std::string& format, std::function<void(int)> onChange,
-                           std::function<void()> onComplete) {
+void TextExtend::CountText(Text* text, int startValue, int endValue, float timeAnimation,
+                           float delayTime, const std::string& format,
+                           std::function<void(int)> onChange, std::function<void()> onComplete) {
   if (!text) return;
   auto& counts = RunningCounts();
   if (auto it = counts.find(text); it != counts.end()) {
     it->second.Kill(false);
     counts.erase(it);
   }
-  if (timeAnimation == -1.0f) timeAnimation = std::clamp(static_cast<float>(endValue) * 0.01f, 0.25f, 1.5f);
+  if (timeAnimation == -1.0f)
+    timeAnimation = std::clamp(static_cast<float>(endValue) * 0.01f, 0.25f, 1.5f);
   auto shown = std::make_shared<int>(endValue);
-  TweenHandle handle = tween::Value(&text->gameObject(), static_cast<float>(startValue), static_cast<float>(endValue),
-                                    timeAnimation, [text, format, shown, onChange](float value) {
+  TweenHandle handle = tween::Value(&text->gameObject(), static_cast<float>(startValue),
+                                    static_cast<float>(endValue), timeAnimation,
+                                    [text, format, shown, onChange](float value) {
                                       const int v = static_cast<int>(std::floor(value));
                                       if (v == *shown) return;
                                       *shown = v;
@@ -56,7 +59,9 @@ void TextExtend::CountText(Text* text, int startValue, int endValue, float timeA
   counts[text] = handle;
 }
 
-void UITextNumber::Awake() { TextElement(); }
+void UITextNumber::Awake() {
+  TextElement();
+}
 
 Text* UITextNumber::TextElement() {
   if (!uiText) uiText = GetComponent<Text>();

@@ -16,8 +16,9 @@ class TextExtend {
   // timeAnimation -1 means endValue × 0.01 s, kept within 0.25 … 1.5 s. The
   // text shows `format` with "{0}" replaced by the value: each new integer
   // once while counting, then endValue at the end.
-  static void CountText(Text* text, int startValue, int endValue, float timeAnimation, float delayTime,
-                        const std::string& format, std::function<void(int)> onChange = {},
+  static void CountText(Text* text, int startValue, int endValue, float timeAnimation,
+                        float delayTime, const std::string& format,
+                        std::function<void(int)> onChange = {},
                         std::function<void()> onComplete = {});
   static std::string Format(const std::string& format, int value);
 };
@@ -31,8 +32,8 @@ class UITextNumber : public Component {
   std::string soundCount = "sfx_score_loop";
   std::string soundCompleted = "sfx_score_stop";
 
-  void CountTo(int startValue, int endValue, float timeAnimation, float delayTime, const std::string& fomat,
-               std::function<void()> complete = {});
+  void CountTo(int startValue, int endValue, float timeAnimation, float delayTime,
+               const std::string& fomat, std::function<void()> complete = {});
   // Shows a text at once; a running count goes on and ends on its own value.
   void SetText(const std::string& value);
 

@@ -9,8 +9,10 @@ void DataProduct::Validate(std::vector<FieldProblem>& problems) const {
   for (size_t i = 0; i < listProduct.size(); ++i) {
     const ItemProduct& p = listProduct[i];
     const std::string at = "listProduct[" + std::to_string(i) + "]";
-    if (!p.obj) problems.push_back({at + ".obj", "\"" + p.name + "\" needs a template (\"@prefabs/...\")"});
-    if (p.price <= 0) problems.push_back({at + ".price", "\"" + p.name + "\" needs a price above 0"});
+    if (!p.obj)
+      problems.push_back({at + ".obj", "\"" + p.name + "\" needs a template (\"@prefabs/...\")"});
+    if (p.price <= 0)
+      problems.push_back({at + ".price", "\"" + p.name + "\" needs a price above 0"});
   }
 }
 

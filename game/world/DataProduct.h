@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/core/Asset.h"
-#include "engine/core/Prefab.h"
 #include "engine/core/Math.h"
+#include "engine/core/Prefab.h"
 #include "engine/core/Reflector.h"
 
 namespace gf {

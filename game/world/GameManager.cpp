@@ -10,8 +10,8 @@
 #include "engine/timing/TimerScheduler.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/core/SCR_Pool.h"
-#include "game/player/PlayerController.h"
 #include "game/player/CarrierController.h"
+#include "game/player/PlayerController.h"
 #include "game/shop/StallController.h"
 #include "game/ui/NotiManager.h"
 #include "game/ui/UIController.h"
@@ -47,14 +47,17 @@ void GameManager::AddProductUnlocked(StallController* stall) {
 void GameManager::ChangeMoney(double _moneyChange, bool animation) {
   const double old = PlayerPrefSave::Money();
   PlayerPrefSave::SetMoney(old + _moneyChange);
-  if (_moneyChange > 0 && doubleMoney) PlayerPrefSave::SetMoney(PlayerPrefSave::Money() + _moneyChange);
+  if (_moneyChange > 0 && doubleMoney)
+    PlayerPrefSave::SetMoney(PlayerPrefSave::Money() + _moneyChange);
   if (PlayerPrefSave::Money() < 0) PlayerPrefSave::SetMoney(0);
   const double now = PlayerPrefSave::Money();
   if (uIController)
-    uIController->ChangeUiMoney(static_cast<int>(std::trunc(old)), static_cast<int>(std::trunc(now)), animation);
+    uIController->ChangeUiMoney(static_cast<int>(std::trunc(old)),
+                                static_cast<int>(std::trunc(now)), animation);
 }
 
-float GameManager::ValueUpgrade(const std::string& targetName, int Level, TypeActionUpgrade typeAction) const {
+float GameManager::ValueUpgrade(const std::string& targetName, int Level,
+                                TypeActionUpgrade typeAction) const {
   // Content checks make both faults unlikely; if one slips through, say so
   // once and keep playing with the nearest sensible value.
   static std::set<std::string> reported;
@@ -64,18 +67,20 @@ float GameManager::ValueUpgrade(const std::string& targetName, int Level, TypeAc
       Log::Warning("upgrade target \"" + targetName + "\" is not in the upgrade catalogue");
     return 0;
   }
-  const auto& track =
-      typeAction == TypeActionUpgrade::Stack ? info->totalLevelUpgradeStack : info->totalLevelUpgradeSpeed;
+  const auto& track = typeAction == TypeActionUpgrade::Stack ? info->totalLevelUpgradeStack
+                                                             : info->totalLevelUpgradeSpeed;
   if (track.empty()) {
     if (reported.insert("empty:" + targetName + TypeActionUpgradeName(typeAction)).second)
-      Log::Warning("upgrade target \"" + targetName + "\" has no " + TypeActionUpgradeName(typeAction) + " levels");
+      Log::Warning("upgrade target \"" + targetName + "\" has no " +
+                   TypeActionUpgradeName(typeAction) + " levels");
     return 0;
   }
   if (Level < 0) Level = 0;
   if (static_cast<size_t>(Level) >= track.size()) {
     if (reported.insert("past:" + targetName + TypeActionUpgradeName(typeAction)).second)
-      Log::Warning("saved " + std::string(TypeActionUpgradeName(typeAction)) + " level " + std::to_string(Level) +
-                   " of \"" + targetName + "\" is past the end of its track; using the last level");
+      Log::Warning("saved " + std::string(TypeActionUpgradeName(typeAction)) + " level " +
+                   std::to_string(Level) + " of \"" + targetName +
+                   "\" is past the end of its track; using the last level");
     return track.back().valueUnlock;
   }
   return track[static_cast<size_t>(Level)].valueUnlock;

@@ -61,7 +61,9 @@ class GameManager : public Component {
   void AddProductUnlocked(StallController* stall);
   void AddFieldUnlocked(FieldController* field) { ListFieldUnlocked.push_back(field); }
   void AddAnimalUnlocked(Animal* animal) { ListAnimal.push_back(animal); }
-  void AddStorageFieldUnlocked(StorageField* storage) { ListStorageFieldUnlocked.push_back(storage); }
+  void AddStorageFieldUnlocked(StorageField* storage) {
+    ListStorageFieldUnlocked.push_back(storage);
+  }
   void AddMachineUnlocked(MachineController* machine) { ListMachineUnlocked.push_back(machine); }
   void AddCashierUnlocked(CashierController* cashier) { ListCashierUnlocked.push_back(cashier); }
   void AddFarmStaff(FarmStaffController* staff) { ListFarmStaff.push_back(staff); }

@@ -48,10 +48,18 @@ void GameStateManager::ChangeState(GameState next, const std::any& data) {
   if (show) noti->OnOffLoading(true);
 }
 
-void GameStateManager::LoadMain(const std::any& data) { ChangeState(GameState::LoadMain, data); }
-void GameStateManager::Map1(const std::any& data) { ChangeState(GameState::Map1, data); }
-void GameStateManager::Map2(const std::any& data) { ChangeState(GameState::Map2, data); }
-void GameStateManager::MiniGame(const std::any& data) { ChangeState(GameState::MiniGame, data); }
+void GameStateManager::LoadMain(const std::any& data) {
+  ChangeState(GameState::LoadMain, data);
+}
+void GameStateManager::Map1(const std::any& data) {
+  ChangeState(GameState::Map1, data);
+}
+void GameStateManager::Map2(const std::any& data) {
+  ChangeState(GameState::Map2, data);
+}
+void GameStateManager::MiniGame(const std::any& data) {
+  ChangeState(GameState::MiniGame, data);
+}
 
 void SceneController::Load(int idScene, const std::function<void()>& _startLoad) {
   if (_startLoad) _startLoad();

@@ -17,7 +17,8 @@ class GameStateManager : public Component {
   GF_COMPONENT(GameStateManager)
 
  public:
-  using StateDelegate = std::function<void(GameState current, GameState last, const std::any& data)>;
+  using StateDelegate =
+      std::function<void(GameState current, GameState last, const std::any& data)>;
 
   // A subscription made by a component; removed by the same owner.
   static void Subscribe(const void* owner, StateDelegate handler);

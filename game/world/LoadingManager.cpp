@@ -13,21 +13,29 @@
 
 namespace gf {
 
-void LoadingManager::Awake() { Time::SetTargetFrameRate(60); }
-
-void LoadingManager::OnEnable() {
-  GameStateManager::Subscribe(this, [this](GameState current, GameState, const std::any&) {
-    OnStateChanged(current);
-  });
+void LoadingManager::Awake() {
+  Time::SetTargetFrameRate(60);
 }
 
-void LoadingManager::OnDisable() { GameStateManager::Unsubscribe(this); }
+void LoadingManager::OnEnable() {
+  GameStateManager::Subscribe(
+      this, [this](GameState current, GameState, const std::any&) { OnStateChanged(current); });
+}
+
+void LoadingManager::OnDisable() {
+  GameStateManager::Unsubscribe(this);
+}
 
 void LoadingManager::OnStateChanged(GameState current) {
   switch (current) {
-    case GameState::MiniGame: SceneController::Load(SceneIndex::kMiniGame); break;
-    case GameState::Map1: SceneController::Load(SceneIndex::kMap1); break;
-    default: break;
+    case GameState::MiniGame:
+      SceneController::Load(SceneIndex::kMiniGame);
+      break;
+    case GameState::Map1:
+      SceneController::Load(SceneIndex::kMap1);
+      break;
+    default:
+      break;
   }
 }
 
@@ -44,7 +52,8 @@ void LoadingManager::Start() {
         .SetEase(Ease::Linear)
         .OnUpdate([fill, progress] {
           if (progress)
-            progress->SetText(std::to_string(static_cast<int>(RoundHalfEven(fill->fillAmount * 100.0))) + "%");
+            progress->SetText(
+                std::to_string(static_cast<int>(RoundHalfEven(fill->fillAmount * 100.0))) + "%");
         })
         .OnComplete([] { GameStateManager::Map1(); });
   } else {

@@ -20,7 +20,8 @@ struct GameRun {
 };
 
 GameRun RunGame(const std::string& args, const std::string& environment = "") {
-  const std::string command = environment + " " + std::string(GF_GAME_BINARY) + " " + args + " 2>&1";
+  const std::string command =
+      environment + " " + std::string(GF_GAME_BINARY) + " " + args + " 2>&1";
   GameRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -35,7 +36,9 @@ GameRun RunGame(const std::string& args, const std::string& environment = "") {
 class GameRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("gf-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ =
+        fs::temp_directory_path() /
+        ("gf-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -49,7 +52,8 @@ class GameRunTest : public ::testing::Test {
 };
 
 TEST_F(GameRunTest, StartUpGoesThroughTheLoadingScreenToTheFirstMap) {
-  const GameRun run = RunGame("--headless --fresh --save-dir " + Path("save") + " --seconds 5 --report " + Path("r.json"));
+  const GameRun run = RunGame("--headless --fresh --save-dir " + Path("save") +
+                              " --seconds 5 --report " + Path("r.json"));
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const auto report = Report("r.json");
   EXPECT_EQ(report["scene"], 1);
@@ -60,8 +64,8 @@ TEST_F(GameRunTest, StartUpGoesThroughTheLoadingScreenToTheFirstMap) {
 }
 
 TEST_F(GameRunTest, TenMinutesOfAutoplaySellGoodsAndUnlockZones) {
-  const GameRun run = RunGame("--headless --fresh --autoplay --save-dir " + Path("save") + " --seconds 600 --report " +
-                          Path("r.json"));
+  const GameRun run = RunGame("--headless --fresh --autoplay --save-dir " + Path("save") +
+                              " --seconds 600 --report " + Path("r.json"));
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const auto report = Report("r.json");
   EXPECT_GT(report["units_harvested"].get<int>(), 20);
@@ -72,11 +76,12 @@ TEST_F(GameRunTest, TenMinutesOfAutoplaySellGoodsAndUnlockZones) {
 }
 
 TEST_F(GameRunTest, ARecordedRunReplaysToTheSameReport) {
-  const GameRun recorded = RunGame("--headless --fresh --autoplay --seed 7 --save-dir " + Path("a") +
-                               " --seconds 90 --record " + Path("input.txt") + " --report " + Path("a.json"));
+  const GameRun recorded =
+      RunGame("--headless --fresh --autoplay --seed 7 --save-dir " + Path("a") +
+              " --seconds 90 --record " + Path("input.txt") + " --report " + Path("a.json"));
   ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
-  const GameRun replayed = RunGame("--headless --fresh --save-dir " + Path("b") + " --replay " + Path("input.txt") +
-                               " --report " + Path("b.json"));
+  const GameRun replayed = RunGame("--headless --fresh --save-dir " + Path("b") + " --replay " +
+                                   Path("input.txt") + " --report " + Path("b.json"));
   ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
   auto a = Report("a.json"), b = Report("b.json");
   for (auto* r : {&a, &b}) {
@@ -101,7 +106,8 @@ TEST_F(GameRunTest, BadInputGetsOneClearLineAndANonZeroExit) {
       {"--bogus", 2, "unknown option '--bogus'"},
       {"--seconds -3", 2, "--seconds: '-3' is not a non-negative number"},
       {"--headless --save-dir " + Path("file") + "/inside --seconds 1", 1, "greenfield:"},
-      {"--headless --fresh --save-dir " + Path("s") + " --replay " + Path("bad.txt"), 1, "bad.txt:4: expected \"p X Y\""},
+      {"--headless --fresh --save-dir " + Path("s") + " --replay " + Path("bad.txt"), 1,
+       "bad.txt:4: expected \"p X Y\""},
   };
   for (const Case& c : cases) {
     const GameRun run = RunGame(c.args);
@@ -116,10 +122,14 @@ TEST_F(GameRunTest, BadContentStopsTheGameWithTheFileObjectAndField) {
   };
   const Case cases[] = {
       {"scenes/map1.json", "\"prefab\": \"@prefabs/stall_tomato\"",
-       "\"prefab\": \"@prefabs/stall_tomato\", \"set\": {\"StallController\": {\"listObjectOnStall\": []}}",
-       "content/scenes/map1.json: #Shop/StallTomato: StallController.listObjectOnStall: capacity must be at least 1"},
-      {"prefabs/machine.json", "\"nameUpgrade\": \"KetchupMaker\"", "\"nameUpgrade\": \"KetchupMakr\"",
-       "content/scenes/map1.json: #Farm/KetchupMaker: MachineController.nameUpgrade: no upgrade catalogue entry "
+       "\"prefab\": \"@prefabs/stall_tomato\", \"set\": {\"StallController\": "
+       "{\"listObjectOnStall\": []}}",
+       "content/scenes/map1.json: #Shop/StallTomato: StallController.listObjectOnStall: capacity "
+       "must be at least 1"},
+      {"prefabs/machine.json", "\"nameUpgrade\": \"KetchupMaker\"",
+       "\"nameUpgrade\": \"KetchupMakr\"",
+       "content/scenes/map1.json: #Farm/KetchupMaker: MachineController.nameUpgrade: no upgrade "
+       "catalogue entry "
        "\"KetchupMakr\" in data/upgrades"},
       {"data/products.json", "\"obj\": \"@prefabs/unit_corn\",", "",
        "content/data/products.json: DataProduct.listProduct[1].obj: \"Corn\" needs a template"},
@@ -130,7 +140,8 @@ TEST_F(GameRunTest, BadContentStopsTheGameWithTheFileObjectAndField) {
     // A copy of the game's content with one fault in it.
     const fs::path content = dir_ / "content";
     fs::remove_all(content);
-    fs::copy(fs::path(GF_FIXTURE_DIR).parent_path().parent_path() / "content", content, fs::copy_options::recursive);
+    fs::copy(fs::path(GF_FIXTURE_DIR).parent_path().parent_path() / "content", content,
+             fs::copy_options::recursive);
     std::ifstream in(content / c.file);
     std::stringstream text;
     text << in.rdbuf();
@@ -151,7 +162,8 @@ TEST_F(GameRunTest, BadContentStopsTheGameWithTheFileObjectAndField) {
 TEST_F(GameRunTest, ADamagedSaveIsMovedAsideAndTheGameStartsFresh) {
   fs::create_directories(Path("save"));
   std::ofstream(Path("save/prefs.sqlite")) << "this is not a database";
-  const GameRun run = RunGame("--headless --save-dir " + Path("save") + " --seconds 4 --report " + Path("r.json"));
+  const GameRun run =
+      RunGame("--headless --save-dir " + Path("save") + " --seconds 4 --report " + Path("r.json"));
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(Report("r.json")["money"], 100);
   bool movedAside = false;
@@ -162,9 +174,14 @@ TEST_F(GameRunTest, ADamagedSaveIsMovedAsideAndTheGameStartsFresh) {
 
 TEST_F(GameRunTest, ProgressSurvivesARestart) {
   const std::string save = Path("save");
-  ASSERT_EQ(RunGame("--headless --fresh --autoplay --save-dir " + save + " --seconds 240 --report " + Path("a.json")).exitCode, 0);
+  ASSERT_EQ(RunGame("--headless --fresh --autoplay --save-dir " + save +
+                    " --seconds 240 --report " + Path("a.json"))
+                .exitCode,
+            0);
   const auto first = Report("a.json");
-  ASSERT_EQ(RunGame("--headless --save-dir " + save + " --seconds 4 --report " + Path("b.json")).exitCode, 0);
+  ASSERT_EQ(
+      RunGame("--headless --save-dir " + save + " --seconds 4 --report " + Path("b.json")).exitCode,
+      0);
   const auto second = Report("b.json");
   EXPECT_DOUBLE_EQ(second["money"].get<double>(), first["money"].get<double>());
 }

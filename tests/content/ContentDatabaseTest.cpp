@@ -53,7 +53,10 @@ GF_REGISTER_COMPONENT(Probe);
 // Writes a small content tree into a temporary folder.
 class ContentTree {
  public:
-  ContentTree() : root_(fs::temp_directory_path() / ("gf-content-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+  ContentTree()
+      : root_(fs::temp_directory_path() /
+              ("gf-content-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
     fs::remove_all(root_);
     fs::create_directories(root_ / "scenes");
     fs::create_directories(root_ / "prefabs");
@@ -133,7 +136,8 @@ TEST(ContentDatabaseTest, BadDataIsReportedAsFileObjectFieldAndNothingIsLoaded) 
     SimFixture sim;
     SceneObject* before = sim.Create("Before");
     std::string error;
-    EXPECT_FALSE(SimFixture::Content().LoadSceneText(c.scene, "bad.json", sim.world(), error)) << c.scene;
+    EXPECT_FALSE(SimFixture::Content().LoadSceneText(c.scene, "bad.json", sim.world(), error))
+        << c.scene;
     EXPECT_EQ(error, c.error);
     EXPECT_EQ(sim.world().Find("Before"), before) << "the running scene stays";
     EXPECT_EQ(sim.world().objectCount(), 1u) << "nothing of the bad scene is left: " << c.scene;
@@ -179,7 +183,9 @@ TEST(ContentDatabaseTest, PrefabCopiesResolveTheirOwnChildrenAndTakeOverrides) {
 
 TEST(ContentDatabaseTest, DataAssetsAreCheckedWhenLoaded) {
   ContentTree tree;
-  tree.Write("data/words.json", R"({"type": "ExcelLanguage", "data": [{"id": 0, "eng": "Hi", "vni": "Chào", "fr": "Salut"}]})");
+  tree.Write(
+      "data/words.json",
+      R"({"type": "ExcelLanguage", "data": [{"id": 0, "eng": "Hi", "vni": "Chào", "fr": "Salut"}]})");
   ContentDatabase db;
   std::string error;
   EXPECT_FALSE(db.Load(tree.root(), error));

@@ -35,13 +35,17 @@ SceneObject* SimFixture::Create(const std::string& name, SceneObject* parent) {
   return world().CreateObject(name, parent ? &parent->transform() : nullptr);
 }
 
-void SimFixture::Frame() { engine_->Frame(kFrame); }
+void SimFixture::Frame() {
+  engine_->Frame(kFrame);
+}
 
 void SimFixture::Frames(int count) {
   for (int i = 0; i < count; ++i) Frame();
 }
 
-void SimFixture::Advance(double seconds) { Frames(static_cast<int>(std::lround(seconds * 60.0))); }
+void SimFixture::Advance(double seconds) {
+  Frames(static_cast<int>(std::lround(seconds * 60.0)));
+}
 
 const ContentDatabase& SimFixture::Content() {
   static const ContentDatabase* content = [] {

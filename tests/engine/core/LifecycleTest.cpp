@@ -81,8 +81,8 @@ TEST_F(LifecycleTest, InactiveObjectWakesWhenFirstActivatedAndStartsBeforeItsNex
   facility->SetActive(true);
   EXPECT_EQ(journal, (std::vector<std::string>{"Facility.Awake", "Facility.OnEnable"}));
   sim.Frame();
-  EXPECT_EQ(journal, (std::vector<std::string>{"Facility.Awake", "Facility.OnEnable", "Facility.Start",
-                                               "Facility.Update"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"Facility.Awake", "Facility.OnEnable",
+                                               "Facility.Start", "Facility.Update"}));
 }
 
 TEST_F(LifecycleTest, ChildOfAnInactiveParentWakesWithTheParent) {

@@ -45,7 +45,8 @@ TEST(TimerSchedulerTest, CancelStopsATimerEvenFromItsOwnAction) {
 TEST(TimerSchedulerTest, StepSequenceRunsInOrderAndLoops) {
   SimFixture sim;
   std::vector<std::string> seen;
-  timing::Sequence(nullptr, {{0.5, [&] { seen.push_back("a"); }}, {1.0, [&] { seen.push_back("b"); }}},
+  timing::Sequence(nullptr,
+                   {{0.5, [&] { seen.push_back("a"); }}, {1.0, [&] { seen.push_back("b"); }}},
                    /*loop=*/true);
   sim.Advance(3.0);  // a 0.5, b 1.5, a 2.0, b 3.0
   EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "a", "b"}));

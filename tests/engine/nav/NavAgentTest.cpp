@@ -84,10 +84,12 @@ TEST(NavAgentTest, AtItsDestinationTheAgentStaysWithoutOscillating) {
   const Vec3 rest = PositionOf(agent);
   float drift = 0;
   // The game keeps asking for the same point every frame; that must not restart anything.
-  RunUntil(sim, 3.0, [] { return false; }, [&] {
-    agent.SetDestination(goal);
-    drift = std::max(drift, Flat(PositionOf(agent), rest));
-  });
+  RunUntil(
+      sim, 3.0, [] { return false; },
+      [&] {
+        agent.SetDestination(goal);
+        drift = std::max(drift, Flat(PositionOf(agent), rest));
+      });
   EXPECT_LT(drift, 0.01f);
   EXPECT_FALSE(agent.hasPath());
   EXPECT_LT(glm::length(agent.velocity()), 0.01f);
@@ -113,9 +115,9 @@ struct AccelerationCase {
 
 TEST(NavAgentTest, AccelerationDecidesHowFarTheAgentGetsInTheFirstHalfSecond) {
   const AccelerationCase cases[] = {
-      {1.0f, 0.05f, 0.25f},   // ~ a t² / 2 = 0.125
-      {8.0f, 0.8f, 1.2f},     // reaches 3.5 u/s after 0.44 s: ~0.97
-      {200.0f, 1.5f, 1.8f},   // at full speed almost at once: ~1.7
+      {1.0f, 0.05f, 0.25f},  // ~ a t² / 2 = 0.125
+      {8.0f, 0.8f, 1.2f},    // reaches 3.5 u/s after 0.44 s: ~0.97
+      {200.0f, 1.5f, 1.8f},  // at full speed almost at once: ~1.7
   };
   float previous = 0;
   for (const auto& c : cases) {
@@ -195,8 +197,9 @@ TEST(NavAgentTest, AnAgentSteeredByTurningAngleStillGoesRoundTheWallAndSettles) 
   const Vec3 goal = sim.world().Find("Goal")->transform().position();
   agent.SetDestination(goal);
   bool crossed = false;
-  ASSERT_TRUE(RunUntil(sim, 20.0, [&] { return !agent.hasPath() && !agent.pathPending(); },
-                       [&] { crossed = crossed || TouchesWall(PositionOf(agent)); }));
+  ASSERT_TRUE(RunUntil(
+      sim, 20.0, [&] { return !agent.hasPath() && !agent.pathPending(); },
+      [&] { crossed = crossed || TouchesWall(PositionOf(agent)); }));
   EXPECT_FALSE(crossed);
   EXPECT_LT(Flat(PositionOf(agent), goal), 0.2f);
   const Vec3 rest = PositionOf(agent);
@@ -358,8 +361,9 @@ TEST(NavAgentTest, AgentsSteerAroundANonCarvingObstacle) {
   NavAgent& agent = AddAgent(sim, Vec3(-6, 0, 0.05f));
   agent.SetDestination(Vec3(6, 0, 0));
   float closest = 1e9f;
-  ASSERT_TRUE(RunUntil(sim, 15.0, [&] { return !agent.hasPath(); },
-                       [&] { closest = std::min(closest, Flat(PositionOf(agent), Vec3(0))); }));
+  ASSERT_TRUE(RunUntil(
+      sim, 15.0, [&] { return !agent.hasPath(); },
+      [&] { closest = std::min(closest, Flat(PositionOf(agent), Vec3(0))); }));
   EXPECT_EQ(sim.engine().nav().buildCount(), 1) << "a non-carving obstacle leaves the mesh alone";
   EXPECT_GT(closest, 0.6f);  // radii 0.4 + 0.4
 }

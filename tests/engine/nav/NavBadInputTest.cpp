@@ -40,8 +40,7 @@ TEST(NavBadInputTest, WithoutAnyWalkableAreaAgentsStayPutAndOneLineIsLogged) {
          AddBox(sim, Vec3(0, 1, 0), Vec3(12, 2, 12));
        },
        "Navigation: no walkable area"},
-      {"ground narrower than an agent",
-       [](SimFixture& sim) { AddGround(sim, Vec3(0), 0.6f, 10); },
+      {"ground narrower than an agent", [](SimFixture& sim) { AddGround(sim, Vec3(0), 0.6f, 10); },
        "Navigation: no walkable area"},
       {"no surface at all", [](SimFixture&) {}, "no navigation mesh"},
   };

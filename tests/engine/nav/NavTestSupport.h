@@ -46,7 +46,9 @@ inline float Clearance(SimFixture& sim) {
   return std::ceil(s.agentRadius / s.cellSize - 1e-3f) * s.cellSize;
 }
 
-inline Vec3 PositionOf(const NavAgent& agent) { return agent.transform().position(); }
+inline Vec3 PositionOf(const NavAgent& agent) {
+  return agent.transform().position();
+}
 
 inline float Flat(const Vec3& a, const Vec3& b) {
   const float dx = a.x - b.x, dz = a.z - b.z;

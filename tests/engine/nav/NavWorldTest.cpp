@@ -47,10 +47,12 @@ TEST(NavWorldTest, AnObstacleAppearingMidWalkIsRoutedAroundAfterOneRebuild) {
   EXPECT_FALSE(Walkable(nav, Vec3(0, 0, 0)));
 
   bool crossed = false;
-  ASSERT_TRUE(RunUntil(sim, 20.0, [&] { return !agent.hasPath() && !agent.pathPending(); }, [&] {
-    const Vec3 p = PositionOf(agent);
-    crossed = crossed || (std::fabs(p.x) < 0.8f && std::fabs(p.z) < 8.3f);
-  }));
+  ASSERT_TRUE(RunUntil(
+      sim, 20.0, [&] { return !agent.hasPath() && !agent.pathPending(); },
+      [&] {
+        const Vec3 p = PositionOf(agent);
+        crossed = crossed || (std::fabs(p.x) < 0.8f && std::fabs(p.z) < 8.3f);
+      }));
   EXPECT_FALSE(crossed);
   EXPECT_LT(Flat(PositionOf(agent), Vec3(10, 0, 0)), 0.2f);
   EXPECT_EQ(nav.buildCount(), 2);
@@ -138,16 +140,16 @@ TEST(NavWorldTest, ObstaclesCarveTheirShapeGrownByTheAgentRadius) {
     bool walkable;
   };
   const Probe probes[] = {
-      {Vec3(-10, 0, 0), false},   // inside the turned wall
-      {Vec3(-14, 0, 0), false},   // along its turned length
+      {Vec3(-10, 0, 0), false},                   // inside the turned wall
+      {Vec3(-14, 0, 0), false},                   // along its turned length
       {Vec3(-10, 0, 0.5f + keep - 0.3f), false},  // within the clearance of its side
-      {Vec3(-10, 0, 3), true},    // where it would reach unturned
-      {Vec3(10, 0, 10), false},   // inside the cylinder
-      {Vec3(10, 0, 11 + keep - 0.3f), false},  // within the clearance of its rim
+      {Vec3(-10, 0, 3), true},                    // where it would reach unturned
+      {Vec3(10, 0, 10), false},                   // inside the cylinder
+      {Vec3(10, 0, 11 + keep - 0.3f), false},     // within the clearance of its rim
       {Vec3(10, 0, 11 + keep + 0.4f), true},
-      {Vec3(10, 0, -10), true},   // under the canopy
-      {Vec3(-10, 0, 10), true},   // under the beam
-      {Vec3(0, 0, 10), false},    // under the low shelf
+      {Vec3(10, 0, -10), true},               // under the canopy
+      {Vec3(-10, 0, 10), true},               // under the beam
+      {Vec3(0, 0, 10), false},                // under the low shelf
       {Vec3(20 - keep + 0.3f, 0, 0), false},  // the ground's edge, less the clearance
       {Vec3(20 - keep - 0.4f, 0, 0), true},
   };

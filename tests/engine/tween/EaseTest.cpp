@@ -46,7 +46,8 @@ TEST(EaseTest, CurvesFollowThePennerFormulas) {
       {Ease::InBack, 0.5f, 2.70158f * 0.125f - 1.70158f * 0.25f},
       {Ease::OutBack, 0.5f, 1.0f - 2.70158f * 0.125f + 1.70158f * 0.25f},
       {Ease::InOutBack, 0.5f, 0.5f},
-      {Ease::OutElastic, 0.1f, std::exp2(-1.0f) * std::sin(0.25f * 2.0f * 3.14159265f / 3.0f) + 1.0f},
+      {Ease::OutElastic, 0.1f,
+       std::exp2(-1.0f) * std::sin(0.25f * 2.0f * 3.14159265f / 3.0f) + 1.0f},
   };
   for (const Case& c : cases)
     EXPECT_NEAR(EvaluateEase(c.ease, c.t), c.expected, 1e-5f) << EaseName(c.ease) << " at " << c.t;

@@ -20,15 +20,15 @@ TEST_F(TweenSequenceTest, AppendPlaysInTurnJoinAlongsideAndCallbacksAtTheirPlace
   Calls calls;
   SequenceHandle seq =
       tween::Sequence()
-          .Append(tween::LocalMove(t, Vec3(1, 0, 0), 0.5f)
-                      .SetEase(Ease::Linear)
-                      .OnComplete([&] { calls.push_back("first done"); }))
+          .Append(tween::LocalMove(t, Vec3(1, 0, 0), 0.5f).SetEase(Ease::Linear).OnComplete([&] {
+            calls.push_back("first done");
+          }))
           .Join(tween::Scale(t, 2.0f, 0.5f).SetEase(Ease::Linear))
           .AppendInterval(0.25f)
           .AppendCallback([&] { calls.push_back("callback"); })
-          .Append(tween::LocalMove(t, Vec3(1, 1, 0), 0.5f)
-                      .SetEase(Ease::Linear)
-                      .OnStart([&] { calls.push_back("second"); }))
+          .Append(tween::LocalMove(t, Vec3(1, 1, 0), 0.5f).SetEase(Ease::Linear).OnStart([&] {
+            calls.push_back("second");
+          }))
           .OnComplete([&] { calls.push_back("done"); });
   EXPECT_FLOAT_EQ(seq.Duration(), 1.25f);
 
@@ -83,7 +83,8 @@ TEST_F(TweenSequenceTest, LoopingSequencesRewindOrPlayBackward) {
       {LoopType::Restart,
        {{15, {0.5f, 0, 0}}, {45, {1, 0.5f, 0}}, {60, {0, 0, 0}}, {75, {0.5f, 0, 0}}},
        {1, 1, 0}},
-      {LoopType::Yoyo, {{15, {0.5f, 0, 0}}, {45, {1, 0.5f, 0}}, {75, {1, 0.5f, 0}}, {105, {0.5f, 0, 0}}},
+      {LoopType::Yoyo,
+       {{15, {0.5f, 0, 0}}, {45, {1, 0.5f, 0}}, {75, {1, 0.5f, 0}}, {105, {0.5f, 0, 0}}},
        {0, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -127,13 +128,14 @@ TEST_F(TweenSequenceTest, KillingASequenceStopsItsTweensWhileCompletingPlaysItOu
   EXPECT_EQ(t.localPosition(), where);
 
   Calls calls;
-  SequenceHandle completed =
-      tween::Sequence()
-          .Append(tween::LocalMove(t, Vec3(0, 3, 0), 1.0f).OnComplete([&] { calls.push_back("move"); }))
-          .AppendCallback([&] { calls.push_back("callback"); })
-          .Append(tween::Scale(t, 0.0f, 0.5f))
-          .SetLoops(-1)
-          .OnComplete([&] { calls.push_back("done"); });
+  SequenceHandle completed = tween::Sequence()
+                                 .Append(tween::LocalMove(t, Vec3(0, 3, 0), 1.0f).OnComplete([&] {
+                                   calls.push_back("move");
+                                 }))
+                                 .AppendCallback([&] { calls.push_back("callback"); })
+                                 .Append(tween::Scale(t, 0.0f, 0.5f))
+                                 .SetLoops(-1)
+                                 .OnComplete([&] { calls.push_back("done"); });
   Frames(10);
   completed.Complete();
   EXPECT_FALSE(completed.IsActive());

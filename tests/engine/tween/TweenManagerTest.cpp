@@ -27,7 +27,8 @@ TEST_F(TweenTest, MoveLandsExactlyOnItsEndOnTheFrameItsDurationIsReached) {
     obj.transform().SetPosition(Vec3(0.3f, -1.7f, 2.9f));
     const Vec3 end(1.1f, 2.3f, -3.7f);
     int completions = 0;
-    TweenHandle h = tween::Move(obj.transform(), end, c.duration).OnComplete([&] { ++completions; });
+    TweenHandle h =
+        tween::Move(obj.transform(), end, c.duration).OnComplete([&] { ++completions; });
     Frames(c.frames - 1);
     EXPECT_TRUE(h.IsActive()) << c.duration;
     EXPECT_NE(obj.transform().position(), end) << c.duration;
@@ -51,7 +52,8 @@ TEST_F(TweenTest, FrameStepsThatSumShortOfTheDurationStillFinishOnTime) {
     float duration;
     int frames;
   };
-  for (const Case& c : {Case{1 / 50.0f, 1.0f, 50}, Case{1 / 25.0f, 2.0f, 50}, Case{0.1f, 0.3f, 3}}) {
+  for (const Case& c :
+       {Case{1 / 50.0f, 1.0f, 50}, Case{1 / 25.0f, 2.0f, 50}, Case{0.1f, 0.3f, 3}}) {
     SceneObject& obj = Make("Box");
     float v = 0.0f;
     TweenHandle h = tween::To(obj, &v, 1.0f, c.duration);
@@ -137,8 +139,12 @@ TEST_F(TweenTest, RestartAndYoyoLoopsPassThroughTheExpectedValues) {
     float final;
   };
   const Case cases[] = {
-      {LoopType::Restart, {{15, 0.25f}, {30, 0.5f}, {59, 59 / 60.0f}, {61, 1 / 60.0f}, {90, 0.5f}}, 1.0f},
-      {LoopType::Yoyo, {{15, 0.25f}, {30, 0.5f}, {60, 1.0f}, {75, 0.75f}, {90, 0.5f}, {105, 0.25f}}, 0.0f},
+      {LoopType::Restart,
+       {{15, 0.25f}, {30, 0.5f}, {59, 59 / 60.0f}, {61, 1 / 60.0f}, {90, 0.5f}},
+       1.0f},
+      {LoopType::Yoyo,
+       {{15, 0.25f}, {30, 0.5f}, {60, 1.0f}, {75, 0.75f}, {90, 0.5f}, {105, 0.25f}},
+       0.0f},
       {LoopType::Incremental, {{30, 0.5f}, {61, 1 + 1 / 60.0f}, {90, 1.5f}}, 2.0f},
   };
   for (const Case& c : cases) {
@@ -270,8 +276,16 @@ TEST_F(TweenTest, GetterSetterAndColourTweensReadOnceAndWriteEveryFrame) {
   int reads = 0;
   std::vector<float> written;
   tween::To(
-      image, [&] { ++reads; return fill; }, [&](float v) { fill = v; written.push_back(v); }, 1.0f,
-      0.5f)
+      image,
+      [&] {
+        ++reads;
+        return fill;
+      },
+      [&](float v) {
+        fill = v;
+        written.push_back(v);
+      },
+      1.0f, 0.5f)
       .SetEase(Ease::Linear);
   Color tint(1, 1, 1, 1);
   tween::To(
@@ -291,8 +305,7 @@ TEST_F(TweenTest, GetterSetterAndColourTweensReadOnceAndWriteEveryFrame) {
 TEST_F(TweenTest, ValueTweenHandsEveryStepToItsCallbackAndEndsOnTheEndValue) {
   std::vector<float> seen;
   int updates = 0;
-  tween::Value(10.0f, 0.0f, 0.5f, [&](float v) { seen.push_back(v); })
-      .OnUpdate([&] { ++updates; });
+  tween::Value(10.0f, 0.0f, 0.5f, [&](float v) { seen.push_back(v); }).OnUpdate([&] { ++updates; });
   Frames(40);
   ASSERT_EQ(seen.size(), 30u);
   EXPECT_EQ(updates, 30);
@@ -307,7 +320,8 @@ TEST_F(TweenTest, TweenDiesSilentlyWithItsDestroyedTarget) {
   SceneObject& owner = Make("Owner");
   float field = 0.0f;
   int completions = 0;
-  TweenHandle move = tween::Move(fruit.transform(), Vec3(5, 0, 0), 1.0f).OnComplete([&] { ++completions; });
+  TweenHandle move =
+      tween::Move(fruit.transform(), Vec3(5, 0, 0), 1.0f).OnComplete([&] { ++completions; });
   TweenHandle value = tween::Value(&owner, 0, 1, 1.0f, [&](float v) { field = v; });
   Frames(10);
   world.Destroy(&fruit);
@@ -485,11 +499,11 @@ TEST_F(TweenTest, CallbacksMayKillAndMakeTweensDuringTheUpdate) {
   TweenHandle spawned;
   int selfUpdates = 0;
 
-  tween::Value(&obj, 0, 1, 0.5f, [](float) {}).OnUpdate([&] {
-    victim.Kill();  // later in this very update: must not move again
-  }).OnComplete([&] {
-    spawned = tween::To(obj, &made, 1.0f, 1.0f).SetEase(Ease::Linear);
-  });
+  tween::Value(&obj, 0, 1, 0.5f, [](float) {})
+      .OnUpdate([&] {
+        victim.Kill();  // later in this very update: must not move again
+      })
+      .OnComplete([&] { spawned = tween::To(obj, &made, 1.0f, 1.0f).SetEase(Ease::Linear); });
   victim = tween::To(obj, &later, 1.0f, 0.5f);
   selfKilling = tween::To(obj, &self, 1.0f, 1.0f).OnUpdate([&] {
     if (++selfUpdates == 3) selfKilling.Kill();

@@ -26,7 +26,8 @@ struct GridScene {
     grid.spacing = {5, 5};
     grid.cellSize = {50, 40};
     for (int i = 0; i < count; ++i)
-      cells.push_back(ui.MakeImage("Cell" + std::to_string(i), panel, {10, 10})->GetComponent<RectTransform>());
+      cells.push_back(
+          ui.MakeImage("Cell" + std::to_string(i), panel, {10, 10})->GetComponent<RectTransform>());
   }
   // A cell's lower-left corner relative to the panel's upper-left corner
   // (x right, y down to the cell's top), as a grid's rules are written.
@@ -55,7 +56,8 @@ TEST(LayoutGroupTest, SizeListenerCanFitGridCellsInTheSameFrame) {
   s.grid.padding = {10, 10, 0, 0};
   auto* rt = s.panel->GetComponent<RectTransform>();
   GridLayoutGroup* grid = &s.grid;
-  rt->AddSizeListener([grid, rt] { grid->cellSize.x = grid->CellLengthToFill(0, rt->rect().size.x); });
+  rt->AddSizeListener(
+      [grid, rt] { grid->cellSize.x = grid->CellLengthToFill(0, rt->rect().size.x); });
   s.sim.Frame();
 
   const float w = 320.0f;
@@ -89,14 +91,38 @@ TEST(LayoutGroupTest, GridPlacesChildrenByCornerAxisAndAlignment) {
   using K = GridLayoutGroup::Corner;
   using A = GridLayoutGroup::StartAxis;
   const GridCase cases[] = {
-      {"three columns, rows first", C::FixedColumnCount, 3, K::UpperLeft, A::Horizontal, TextAnchor::UpperLeft, 5,
+      {"three columns, rows first",
+       C::FixedColumnCount,
+       3,
+       K::UpperLeft,
+       A::Horizontal,
+       TextAnchor::UpperLeft,
+       5,
        {{10, 10}, {65, 10}, {120, 10}, {10, 55}, {65, 55}}},
-      {"two rows, columns first", C::FixedRowCount, 2, K::UpperLeft, A::Vertical, TextAnchor::UpperLeft, 3,
+      {"two rows, columns first",
+       C::FixedRowCount,
+       2,
+       K::UpperLeft,
+       A::Vertical,
+       TextAnchor::UpperLeft,
+       3,
        {{10, 10}, {10, 55}, {65, 10}}},
-      {"from the lower right", C::FixedColumnCount, 2, K::LowerRight, A::Horizontal, TextAnchor::UpperLeft, 3,
+      {"from the lower right",
+       C::FixedColumnCount,
+       2,
+       K::LowerRight,
+       A::Horizontal,
+       TextAnchor::UpperLeft,
+       3,
        {{65, 55}, {10, 55}, {65, 10}}},
       // 5 cells of 50 + 4 gaps of 5 = 270 of 300 inner; 2 rows = 85 of 280.
-      {"flexible, centred block", C::Flexible, 0, K::UpperLeft, A::Horizontal, TextAnchor::MiddleCenter, 7,
+      {"flexible, centred block",
+       C::Flexible,
+       0,
+       K::UpperLeft,
+       A::Horizontal,
+       TextAnchor::MiddleCenter,
+       7,
        {{25, 107.5f}, {80, 107.5f}, {135, 107.5f}, {190, 107.5f}, {245, 107.5f}, {25, 152.5f}}},
   };
   for (const GridCase& c : cases) {
@@ -108,8 +134,10 @@ TEST(LayoutGroupTest, GridPlacesChildrenByCornerAxisAndAlignment) {
     s.grid.childAlignment = c.alignment;
     s.sim.Frame();
     for (size_t i = 0; i < c.expected.size(); ++i) {
-      EXPECT_NEAR(s.FromTopLeft(static_cast<int>(i)).x, c.expected[i].x, 1e-3f) << c.name << " cell " << i;
-      EXPECT_NEAR(s.FromTopLeft(static_cast<int>(i)).y, c.expected[i].y, 1e-3f) << c.name << " cell " << i;
+      EXPECT_NEAR(s.FromTopLeft(static_cast<int>(i)).x, c.expected[i].x, 1e-3f)
+          << c.name << " cell " << i;
+      EXPECT_NEAR(s.FromTopLeft(static_cast<int>(i)).y, c.expected[i].y, 1e-3f)
+          << c.name << " cell " << i;
       EXPECT_EQ(s.cells[i]->canvasRect().size, Vec2(50, 40)) << c.name;
     }
   }
@@ -155,7 +183,8 @@ TEST(LayoutGroupTest, ColumnStacksRowsAndFitterGrowsTheContent) {
   s.AddRow(50);
   s.AddRow(80);
   s.AddRow(60);
-  s.content->AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+  s.content->AddComponent<ContentSizeFitter>().verticalFit =
+      ContentSizeFitter::FitMode::PreferredSize;
   s.sim.Frame();
 
   const UiRect content = s.content->GetComponent<RectTransform>()->canvasRect();

@@ -21,8 +21,8 @@ struct Clicks {
   int count = 0;
 };
 
-SceneObject* MakeButton(UiTestScene& ui, const std::string& name, SceneObject* parent, Vec2 size, Vec2 at,
-                        Clicks& clicks) {
+SceneObject* MakeButton(UiTestScene& ui, const std::string& name, SceneObject* parent, Vec2 size,
+                        Vec2 at, Clicks& clicks) {
   SceneObject* o = ui.MakeImage(name, parent, size, at);
   o->AddComponent<Button>().onClick.AddListener([&clicks] { ++clicks.count; });
   return o;
@@ -243,8 +243,10 @@ struct SliderScene {
     Input& in = sim.engine().input();
     bool first = true;
     for (float x : xs) {
-      if (first) in.Press({x, 960});
-      else in.MoveTo({x, 960});
+      if (first)
+        in.Press({x, 960});
+      else
+        in.MoveTo({x, 960});
       first = false;
       sim.Frame();
     }
@@ -267,7 +269,8 @@ TEST(PointerRoutingTest, SliderFollowsPressAndDragAndReportsChanges) {
   EXPECT_EQ(s.changes, 2);
   EXPECT_NEAR(s.fill->anchorMax.x, 0.75f, 1e-4f);
   EXPECT_NEAR(s.fill->canvasRect().size.x, 450, 1e-2f);
-  EXPECT_NEAR(s.fill->canvasRect().min.x, 240, 1e-2f);  // grew from the left end, where it sat empty
+  EXPECT_NEAR(s.fill->canvasRect().min.x, 240,
+              1e-2f);  // grew from the left end, where it sat empty
   EXPECT_NEAR(s.handle->canvasRect().center().x, 690, 1e-2f);
 
   // Past the end: the value stops at the maximum.
@@ -327,7 +330,8 @@ struct ScrollScene {
     auto& column = c->AddComponent<VerticalLayoutGroup>();
     column.childForceExpandHeight = false;
     c->AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::FitMode::PreferredSize;
-    for (int i = 0; i < 10; ++i) MakeButton(ui, "Row" + std::to_string(i), c, {400, 100}, {0, 0}, rows[i]);
+    for (int i = 0; i < 10; ++i)
+      MakeButton(ui, "Row" + std::to_string(i), c, {400, 100}, {0, 0}, rows[i]);
     scroll = &view->AddComponent<ScrollRect>();
     scroll->content = content;
     scroll->horizontal = false;

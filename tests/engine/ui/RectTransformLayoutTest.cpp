@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/Text.h"
-#include "engine/tween/Tween.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/engine/ui/UiTestScene.h"
 
@@ -32,14 +32,49 @@ const RectCase kRectCases[] = {
     {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {490, 935}, {100, 50}},
     {"lower-left corner", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {350, 880}, {100, 50}},
     {"upper-right corner", {1, 1}, {1, 1}, {1, 1}, {-10, -20}, {100, 50}, {630, 990}, {100, 50}},
-    {"pivot at upper-left", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {0, 0}, {100, 50}, {540, 910}, {100, 50}},
-    {"stretched over the parent", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {340, 860}, {400, 200}},
+    {"pivot at upper-left",
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0, 1},
+     {0, 0},
+     {100, 50},
+     {540, 910},
+     {100, 50}},
+    {"stretched over the parent",
+     {0, 0},
+     {1, 1},
+     {0.5f, 0.5f},
+     {0, 0},
+     {0, 0},
+     {340, 860},
+     {400, 200}},
     // Insets 10 left, 20 bottom, 30 right, 40 top.
-    {"stretched with insets", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-10, -10}, {-40, -60}, {350, 880}, {360, 140}},
-    {"stretched with a pivot off centre", {0, 0}, {1, 1}, {0, 0}, {10, 20}, {-40, -60}, {350, 880}, {360, 140}},
+    {"stretched with insets",
+     {0, 0},
+     {1, 1},
+     {0.5f, 0.5f},
+     {-10, -10},
+     {-40, -60},
+     {350, 880},
+     {360, 140}},
+    {"stretched with a pivot off centre",
+     {0, 0},
+     {1, 1},
+     {0, 0},
+     {10, 20},
+     {-40, -60},
+     {350, 880},
+     {360, 140}},
     // A top bar: stretched across, 30 tall, hanging 5 below the top edge.
     {"top bar", {0, 1}, {1, 1}, {0.5f, 1}, {0, -5}, {-20, 30}, {350, 1025}, {380, 30}},
-    {"negative size counts as none", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {-10, 50}, {540, 935}, {0, 50}},
+    {"negative size counts as none",
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0, 0},
+     {-10, 50},
+     {540, 935},
+     {0, 50}},
 };
 
 TEST(RectTransformLayoutTest, RectanglesFollowAnchorsPivotAndOffsets) {
@@ -56,14 +91,16 @@ TEST(RectTransformLayoutTest, RectanglesFollowAnchorsPivotAndOffsets) {
     sim.Frame();
     ExpectRect(rt->canvasRect(), c.expectMin, c.expectSize, c.name);
     // The pivot lies where the rectangle and the pivot fraction say.
-    const Vec2 pivotInCanvas = Vec2(rt->canvasMatrix() * Vec4(rt->rect().min + rt->pivot * rt->rect().size, 0, 1));
+    const Vec2 pivotInCanvas =
+        Vec2(rt->canvasMatrix() * Vec4(rt->rect().min + rt->pivot * rt->rect().size, 0, 1));
     const Vec2 expectedPivot = c.expectMin + c.pivot * c.expectSize;
     EXPECT_NEAR(pivotInCanvas.x, expectedPivot.x, 1e-3f) << c.name;
     EXPECT_NEAR(pivotInCanvas.y, expectedPivot.y, 1e-3f) << c.name;
   }
 }
 
-TEST(RectTransformLayoutTest, PointAnchoredTransformSitsOnThePivotAndFollowsAnchorsWhenTheScreenGrows) {
+TEST(RectTransformLayoutTest,
+     PointAnchoredTransformSitsOnThePivotAndFollowsAnchorsWhenTheScreenGrows) {
   SimFixture sim;
   UiTestScene ui{sim};
   SceneObject* canvas = ui.MakeCanvas();
@@ -75,7 +112,8 @@ TEST(RectTransformLayoutTest, PointAnchoredTransformSitsOnThePivotAndFollowsAnch
   sim.engine().input().SetScreenSize({1080, 2400});  // taller phone, same width: scale stays 1
   sim.Frame();
   EXPECT_EQ(Vec2(badge->transform().localPosition()), Vec2(980, 2300));
-  ExpectRect(badge->GetComponent<RectTransform>()->canvasRect(), {940, 2260}, {80, 80}, "after the resize");
+  ExpectRect(badge->GetComponent<RectTransform>()->canvasRect(), {940, 2260}, {80, 80},
+             "after the resize");
 }
 
 TEST(RectTransformLayoutTest, MovingTheTransformMovesTheElementAndKeepsItsAnchorOffset) {
@@ -96,7 +134,8 @@ TEST(RectTransformLayoutTest, MovingTheTransformMovesTheElementAndKeepsItsAnchor
 
   // Anchored at the centre, it stays 390 right of it on a wider canvas.
   sim.engine().input().SetScreenSize({1440, 1920});
-  canvas->GetComponent<CanvasScaler>()->matchWidthOrHeight = 1;  // keep the height: canvas 1440 wide
+  canvas->GetComponent<CanvasScaler>()->matchWidthOrHeight =
+      1;  // keep the height: canvas 1440 wide
   sim.Frame();
   EXPECT_NEAR(rt->canvasRect().center().x, 720 + 390, 1e-3f);
 }
@@ -121,15 +160,18 @@ TEST(RectTransformLayoutTest, ScaleAndRotationActAboutThePivotEvenForStretchedPa
   popup->transform().SetLocalScale(Vec3(0.5f));
   SceneObject* box = ui.MakeElement("Box", popup, {100, 100});
   sim.Frame();
-  ExpectRect(popup->GetComponent<RectTransform>()->canvasRect(), {270, 480}, {540, 960}, "half-size popup");
+  ExpectRect(popup->GetComponent<RectTransform>()->canvasRect(), {270, 480}, {540, 960},
+             "half-size popup");
   // Children scale with it, about the same point.
-  ExpectRect(box->GetComponent<RectTransform>()->canvasRect(), {515, 935}, {50, 50}, "child of the popup");
+  ExpectRect(box->GetComponent<RectTransform>()->canvasRect(), {515, 935}, {50, 50},
+             "child of the popup");
 
   popup->transform().SetLocalScale(Vec3(1));
   box->transform().SetLocalEulerAngles({0, 0, 90});
   box->GetComponent<RectTransform>()->sizeDelta = {200, 100};
   sim.Frame();
-  ExpectRect(box->GetComponent<RectTransform>()->canvasRect(), {490, 860}, {100, 200}, "quarter turn");
+  ExpectRect(box->GetComponent<RectTransform>()->canvasRect(), {490, 860}, {100, 200},
+             "quarter turn");
 }
 
 TEST(RectTransformLayoutTest, ChildrenOfAFullScreenPanelArePlacedFromTheCanvasCorner) {
@@ -158,7 +200,9 @@ TEST(RectTransformLayoutTest, TheStartUpLoadingScreenIsLaidOutOnTheScreen) {
   sim.LoadScene(0);
   sim.Frame();
   World& w = sim.world();
-  auto centre = [&](const char* path) { return w.Find(path)->GetComponent<RectTransform>()->canvasRect().center(); };
+  auto centre = [&](const char* path) {
+    return w.Find(path)->GetComponent<RectTransform>()->canvasRect().center();
+  };
   EXPECT_EQ(centre("LoadingScreen/Logo"), Vec2(540, 1250));
   EXPECT_EQ(centre("LoadingScreen/Bar"), Vec2(540, 500));
   EXPECT_EQ(centre("LoadingScreen/Bar/Fill"), Vec2(540, 500));
@@ -176,7 +220,8 @@ TEST(RectTransformLayoutTest, TheStartUpLoadingScreenIsLaidOutOnTheScreen) {
   SceneObject* overlay = w.Find("NotiManager/Loading");
   overlay->SetActive(true);
   sim.Frame();
-  ExpectRect(overlay->GetComponent<RectTransform>()->canvasRect(), {0, 0}, {1080, 1920}, "loading overlay");
+  ExpectRect(overlay->GetComponent<RectTransform>()->canvasRect(), {0, 0}, {1080, 1920},
+             "loading overlay");
   EXPECT_EQ(centre("NotiManager/Loading/Label"), Vec2(540, 960));
 }
 

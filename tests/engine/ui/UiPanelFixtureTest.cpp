@@ -30,7 +30,8 @@ TEST(UiPanelFixtureTest, PanelLoadsAndItsGridHasThreeColumns) {
   PanelScene s;
   const UiRect grid = s.Rect("UiPanel/Panel/Grid")->canvasRect();
   for (int i = 0; i < 5; ++i) {
-    const UiRect cell = s.Rect(("UiPanel/Panel/Grid/Cell" + std::to_string(i)).c_str())->canvasRect();
+    const UiRect cell =
+        s.Rect(("UiPanel/Panel/Grid/Cell" + std::to_string(i)).c_str())->canvasRect();
     EXPECT_NEAR(cell.size.x, 96.6667f, 1e-3f);
     EXPECT_NEAR(cell.min.x - grid.min.x, 10 + (96.6667f + 5) * (i % 3), 1e-2f) << i;
     EXPECT_NEAR(grid.max().y - cell.max().y, 10 + 65 * (i / 3), 1e-2f) << i;

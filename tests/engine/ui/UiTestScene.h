@@ -27,8 +27,8 @@ struct UiTestScene {
   }
 
   // A point-anchored element (anchors and pivot at the centre unless given).
-  SceneObject* MakeElement(const std::string& name, SceneObject* parent, Vec2 size, Vec2 anchoredPosition = Vec2(0),
-                           Vec2 anchor = Vec2(0.5f)) {
+  SceneObject* MakeElement(const std::string& name, SceneObject* parent, Vec2 size,
+                           Vec2 anchoredPosition = Vec2(0), Vec2 anchor = Vec2(0.5f)) {
     SceneObject* o = sim.Create(name, parent);
     auto& rt = o->AddComponent<RectTransform>();
     rt.anchorMin = rt.anchorMax = anchor;
@@ -37,7 +37,8 @@ struct UiTestScene {
     return o;
   }
 
-  SceneObject* MakeImage(const std::string& name, SceneObject* parent, Vec2 size, Vec2 anchoredPosition = Vec2(0)) {
+  SceneObject* MakeImage(const std::string& name, SceneObject* parent, Vec2 size,
+                         Vec2 anchoredPosition = Vec2(0)) {
     SceneObject* o = MakeElement(name, parent, size, anchoredPosition);
     o->AddComponent<Image>();
     return o;

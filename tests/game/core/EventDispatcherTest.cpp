@@ -24,7 +24,8 @@ class Listener : public Component {
   std::function<void()> extra;  // runs inside the handler
 
   void OnUpgrade(const std::any& payload) {
-    heard.push_back(label + ":" + (payload.has_value() ? std::to_string(std::any_cast<int>(payload)) : "empty"));
+    heard.push_back(label + ":" +
+                    (payload.has_value() ? std::to_string(std::any_cast<int>(payload)) : "empty"));
     if (extra) extra();
   }
   void Other(const std::any&) { heard.push_back(label + ":other"); }

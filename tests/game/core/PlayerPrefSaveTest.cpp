@@ -95,7 +95,8 @@ TEST_F(PlayerPrefSaveTest, PositionKeysIgnoreHeightAndTheDisplayCulture) {
   EXPECT_EQ(PlayerPrefSave::PositionKey("CurrentProductStorageField", {12.5f, 7.f, -3.f}),
             "CurrentProductStorageField12.5-3");
   const Culture before = Clock::CurrentCulture();
-  const std::string pointKey = PlayerPrefSave::PositionKey("CurrentProductStall", {-0.75f, 0, 4.125f});
+  const std::string pointKey =
+      PlayerPrefSave::PositionKey("CurrentProductStall", {-0.75f, 0, 4.125f});
   Clock::SetCulture(*Culture::ByName("vi-VN"));
   EXPECT_EQ(PlayerPrefSave::PositionKey("CurrentProductStall", {-0.75f, 0, 4.125f}), pointKey);
   Clock::SetCulture(before);

@@ -66,7 +66,9 @@ TEST_F(SCR_PoolTest, CopyThatWentWithItsSceneIsSkipped) {
   EXPECT_EQ(built, 2);
 }
 
-TEST_F(SCR_PoolTest, NullTemplateGivesNothing) { EXPECT_EQ(SCR_Pool::GetFreeObject(nullptr), nullptr); }
+TEST_F(SCR_PoolTest, NullTemplateGivesNothing) {
+  EXPECT_EQ(SCR_Pool::GetFreeObject(nullptr), nullptr);
+}
 
 }  // namespace
 }  // namespace gf

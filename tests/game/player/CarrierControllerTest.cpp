@@ -13,7 +13,9 @@ TEST(CarrierControllerTest, FullStackRefusesAndRunsOnlyTheFullAction) {
   FarmFixture farm;
   CarrierController& c = farm.carrier();
   int completes = 0, fulls = 0;
-  for (int i = 0; i < 5; ++i) c.AddProduct(0, [&] { ++completes; }, [&] { ++fulls; });
+  for (int i = 0; i < 5; ++i)
+    c.AddProduct(
+        0, [&] { ++completes; }, [&] { ++fulls; });
   EXPECT_EQ(completes, 4);
   EXPECT_EQ(fulls, 1);
   EXPECT_EQ(c.Count(), 4);
@@ -33,7 +35,8 @@ TEST(CarrierControllerTest, UnitsStackUpwardsAndTheFullIndicatorSitsAboveAFullSt
   ASSERT_TRUE(c.objMax->activeSelf());
   const float anchorHeight = c.posProduct->position().y;
   EXPECT_FLOAT_EQ(c.objMax->transform().localPosition().y, 0.5f * 4 + anchorHeight + 1);
-  c.RemoveProductById(0, [] {}, [] {}, 10000);
+  c.RemoveProductById(
+      0, [] {}, [] {}, 10000);
   EXPECT_FALSE(c.objMax->activeSelf());
 }
 
@@ -45,7 +48,8 @@ TEST(CarrierControllerTest, RemovalTakesTheLowestUnitOfTheProductAndTheRestMoveD
   farm.Give(c, 0);
   SceneObject* bottom = c.ListProductCurrent[0].obj;
   bool completed = false, finished = false;
-  c.RemoveProductById(0, [&] { completed = true; }, [&] { finished = true; }, 10000);
+  c.RemoveProductById(
+      0, [&] { completed = true; }, [&] { finished = true; }, 10000);
   EXPECT_TRUE(completed);
   EXPECT_FALSE(finished);
   EXPECT_FALSE(bottom->activeSelf()) << "the unit went back to the pool";
@@ -53,7 +57,8 @@ TEST(CarrierControllerTest, RemovalTakesTheLowestUnitOfTheProductAndTheRestMoveD
   EXPECT_EQ(c.ListProductCurrent[0].obj->transform().localPosition().y, 0.0f);
 
   completed = false;
-  c.RemoveProductById(2, [&] { completed = true; }, [&] { finished = true; }, 10000);
+  c.RemoveProductById(
+      2, [&] { completed = true; }, [&] { finished = true; }, 10000);
   EXPECT_FALSE(completed);
   EXPECT_TRUE(finished);
   EXPECT_EQ(c.Count(), 2);

@@ -31,14 +31,17 @@ class PlayerFixture : public FarmFixture {
     controller->joystick = joystick;
     controller->controller = player().GetComponent<CharacterMover>();
     controller->speed = 4;
-    for (int i = 0; i < 3; ++i) controller->FarmTools[static_cast<size_t>(i)] = Create("Tool" + std::to_string(i), &player());
+    for (int i = 0; i < 3; ++i)
+      controller->FarmTools[static_cast<size_t>(i)] = Create("Tool" + std::to_string(i), &player());
     PutPlayer({0, 0, 0});
     Frame();
   }
   Input& input() { return engine().input(); }
   Vec2 BasePosition() const { return Vec2(joystick->center->transform().position()); }
   Vec2 KnobPosition() const { return Vec2(joystick->knob->transform().position()); }
-  void Post(StatusPlayer s) { Observer::EventDispatcher::Instance()->PostEvent(EventID::OnChangeAnimPlayer, s); }
+  void Post(StatusPlayer s) {
+    Observer::EventDispatcher::Instance()->PostEvent(EventID::OnChangeAnimPlayer, s);
+  }
 
   Joystick* joystick = nullptr;
   PlayerController* controller = nullptr;
@@ -77,7 +80,8 @@ TEST(JoystickTest, BeyondTheLimitTheBaseTrailsTheFingerUnlessFixed) {
     f.Frame();
     EXPECT_EQ(f.BasePosition(), c.base) << "fixed " << c.fixed;
     EXPECT_NEAR(f.joystick->direction.x, 1.0f, 1e-5);
-    EXPECT_NEAR(glm::distance(f.KnobPosition(), f.BasePosition()), 100.0f, 1e-3) << "the knob stops at the limit";
+    EXPECT_NEAR(glm::distance(f.KnobPosition(), f.BasePosition()), 100.0f, 1e-3)
+        << "the knob stops at the limit";
   }
 }
 
@@ -105,8 +109,10 @@ TEST(PlayerControllerTest, FarmToolsShowPerStatusAndWorkingHalvesTheSpeed) {
     int tool;  // -1: none shown
     float speed;
   };
-  const Case cases[] = {{StatusPlayer::gieohat, 0, 2},  {StatusPlayer::thuhoach, 1, 2},
-                        {StatusPlayer::tuoinuoc, 2, 2}, {StatusPlayer::free, -1, 4},
+  const Case cases[] = {{StatusPlayer::gieohat, 0, 2},
+                        {StatusPlayer::thuhoach, 1, 2},
+                        {StatusPlayer::tuoinuoc, 2, 2},
+                        {StatusPlayer::free, -1, 4},
                         {StatusPlayer::none, -1, 4}};
   for (const Case& c : cases) {
     f.Post(c.status);

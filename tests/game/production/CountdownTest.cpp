@@ -26,7 +26,8 @@ Trace RunCountdown(float seconds, double runFor, bool destroyAt1_5 = false) {
   auto& producer = object->AddComponent<Producer>();
   Trace trace;
   producer.StartCountDownTime(
-      seconds, [&] { trace.completedAt = Time::time(); }, [&] { trace.timeAtStart = producer.time; },
+      seconds, [&] { trace.completedAt = Time::time(); },
+      [&] { trace.timeAtStart = producer.time; },
       [&] {
         trace.ticks.push_back(Time::time());
         trace.timeAtTick.push_back(producer.time);

@@ -93,7 +93,8 @@ TEST(FieldControllerTest, WalkingOverEveryCellPlantsItGrowsAndIsHarvestedIntoThe
   EXPECT_EQ(f.listener_->heard.back(), StatusPlayer::thuhoach);
 
   f.Frames(10);
-  EXPECT_EQ(f.pile->totalCurrent, 0) << "the cell the player stood on while it ripened waits for a new step";
+  EXPECT_EQ(f.pile->totalCurrent, 0)
+      << "the cell the player stood on while it ripened waits for a new step";
   f.StepOn(1);
   f.StepOn(0);
   EXPECT_EQ(f.pile->totalCurrent, 2);

@@ -35,7 +35,8 @@ class MachineFixture : public FarmFixture {
       ItemMaterial m;
       m.idProduct = recipe_[i].id;
       m.totalNeedProduce = recipe_[i].count;
-      for (int k = 0; k < 6; ++k) m.Item.push_back(Create("table " + std::to_string(i) + "." + std::to_string(k), root));
+      for (int k = 0; k < 6; ++k)
+        m.Item.push_back(Create("table " + std::to_string(i) + "." + std::to_string(k), root));
       machine->ListMaterial.push_back(m);
       SceneObject* slot = Create("slot " + std::to_string(i), root);
       Create("icon", slot)->AddComponent<Image>();
@@ -52,7 +53,12 @@ class MachineFixture : public FarmFixture {
     Build();
   }
   std::string CountText(size_t i) const {
-    return machine->ItemUIMaterial[i]->transform().GetChild(1)->gameObject().GetComponent<Text>()->text;
+    return machine->ItemUIMaterial[i]
+        ->transform()
+        .GetChild(1)
+        ->gameObject()
+        .GetComponent<Text>()
+        ->text;
   }
   void Deliver(int id, int count) {
     for (int i = 0; i < count; ++i) {
@@ -114,8 +120,8 @@ TEST(MachineControllerTest, StackUpgradeRaisesTheCapacityAndEveryCountText) {
   MachineFixture f({{0, 1}, {1, 1}});
   EXPECT_EQ(f.CountText(1), "0/4");
   PlayerPrefSave::SaveLevelUpgrade("Juicer", TypeActionUpgrade::Stack);
-  Observer::EventDispatcher::Instance()->PostEvent(EventID::UpgradeStats,
-                                                   MessageUpgrade{"Juicer", TypeActionUpgrade::Stack, false});
+  Observer::EventDispatcher::Instance()->PostEvent(
+      EventID::UpgradeStats, MessageUpgrade{"Juicer", TypeActionUpgrade::Stack, false});
   EXPECT_EQ(f.output->capacity, 6);
   EXPECT_EQ(f.CountText(0), "0/6");
   EXPECT_EQ(f.CountText(1), "0/6");

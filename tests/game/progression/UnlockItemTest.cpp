@@ -79,7 +79,8 @@ TEST(UnlockItemTest, PaymentStepsFollowThePriceOrBalanceBands) {
     EXPECT_EQ(f.TicksToUnlock(60), c.tick) << "price " << c.price << " balance " << c.balance;
     EXPECT_TRUE(f.facility->activeSelf());
     EXPECT_FALSE(f.zone->objLock->activeSelf());
-    EXPECT_NEAR(PlayerPrefSave::Money(), c.balance - c.price, 10.0) << "the last step may overshoot";
+    EXPECT_NEAR(PlayerPrefSave::Money(), c.balance - c.price, 10.0)
+        << "the last step may overshoot";
   }
 }
 
@@ -92,7 +93,8 @@ TEST(UnlockItemTest, RunningOutOfMoneyOffersTheVideoAndStopsPaying) {
   ASSERT_TRUE(f.listener->action);
   f.listener->action();  // the video was watched
   EXPECT_TRUE(f.zone->unlocked());
-  EXPECT_FLOAT_EQ(PlayerPrefSave::GetPrice("ZoneTest", 0), 13) << "the remaining price stays as saved";
+  EXPECT_FLOAT_EQ(PlayerPrefSave::GetPrice("ZoneTest", 0), 13)
+      << "the remaining price stays as saved";
 }
 
 TEST(UnlockItemTest, TheRemainingPriceSurvivesLeavingAndARestart) {

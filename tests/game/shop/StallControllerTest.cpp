@@ -13,8 +13,8 @@ TEST(StallControllerTest, EachCarrierHandsOneUnitPerTickUpToTheCapacity) {
   CarrierController& worker = shop.MakeCarrier("Worker", {20, 0, 0}, 4);
   shop.Give(worker, 0, 2);
   shop.Give(shop.carrier(), 0, 2);
-  stall.AddCarrier(&worker);       // arrives first
-  shop.PutPlayer({0, 0, -1});      // then the player walks into the zone
+  stall.AddCarrier(&worker);   // arrives first
+  shop.PutPlayer({0, 0, -1});  // then the player walks into the zone
   shop.Advance(0.25);
   EXPECT_EQ(stall.currentProduct, 2) << "both hand one over in the first tick";
   shop.Advance(0.2);
@@ -60,7 +60,8 @@ TEST(StallControllerTest, RegistersItsWaitingPlacesAndKeepsItsCountAcrossARestar
   StallController& stall = shop.MakeStall("Stall", {4, 0, 2}, 0, 4, 3);
   shop.Frame();
   ASSERT_EQ(shop.manager().ListPosCustomerWaitProduct.size(), 3u);
-  EXPECT_EQ(shop.manager().ListPosCustomerWaitProduct[0], stall.customerWait[0]) << "the same records, not copies";
+  EXPECT_EQ(shop.manager().ListPosCustomerWaitProduct[0], stall.customerWait[0])
+      << "the same records, not copies";
   EXPECT_EQ(stall.customerWait[2]->stall, &stall);
   EXPECT_EQ(stall.customerWait[2]->idProduct, 0);
   shop.Give(shop.carrier(), 0, 3);

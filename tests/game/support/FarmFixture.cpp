@@ -19,7 +19,8 @@ FarmFixture::FarmFixture() {
   products_.listProduct[2].price = 4;
   InfoUpgrade carry;
   carry.targetName = "Player";
-  for (float v : {4.f, 6.f, 8.f}) carry.totalLevelUpgradeStack.push_back({10, TypeUpgrade::Money, v});
+  for (float v : {4.f, 6.f, 8.f})
+    carry.totalLevelUpgradeStack.push_back({10, TypeUpgrade::Money, v});
   upgrades_.listInfoUpgrade.push_back(carry);
   InfoUpgrade juicer;
   juicer.targetName = "Juicer";
@@ -47,7 +48,8 @@ FarmFixture::FarmFixture() {
   Frame();
 }
 
-StorageField& FarmFixture::MakePile(const std::string& name, const Vec3& position, int idProduct, int slots) {
+StorageField& FarmFixture::MakePile(const std::string& name, const Vec3& position, int idProduct,
+                                    int slots) {
   SceneObject* o = Create(name);
   o->SetActive(false);
   o->transform().SetPosition(position);
@@ -56,13 +58,14 @@ StorageField& FarmFixture::MakePile(const std::string& name, const Vec3& positio
   c.size = {2, 2, 2};
   auto& pile = o->AddComponent<StorageField>();
   pile.idProduct = idProduct;
-  for (int i = 0; i < slots; ++i) pile.listItem.push_back(Create(name + " slot " + std::to_string(i), o));
+  for (int i = 0; i < slots; ++i)
+    pile.listItem.push_back(Create(name + " slot " + std::to_string(i), o));
   o->SetActive(true);
   return pile;
 }
 
-CarrierController& FarmFixture::MakeCarrier(const std::string& name, const Vec3& position, int capacity,
-                                            const std::string& tag) {
+CarrierController& FarmFixture::MakeCarrier(const std::string& name, const Vec3& position,
+                                            int capacity, const std::string& tag) {
   SceneObject* o = Create(name);
   o->SetTag(tag);
   o->transform().SetPosition(position);
@@ -74,7 +77,9 @@ CarrierController& FarmFixture::MakeCarrier(const std::string& name, const Vec3&
   return carrier;
 }
 
-void FarmFixture::PutPlayer(const Vec3& position) { player_->transform().SetPosition(position); }
+void FarmFixture::PutPlayer(const Vec3& position) {
+  player_->transform().SetPosition(position);
+}
 
 void FarmFixture::Give(CarrierController& carrier, int idProduct, int count) {
   for (int i = 0; i < count; ++i) carrier.AddProduct(idProduct, [] {});

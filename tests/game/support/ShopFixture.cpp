@@ -3,7 +3,9 @@
 namespace gf {
 
 ShopFixture::ShopFixture()
-    : moneyModel_([](World& w, Transform* parent, std::string&) { return w.CreateObject("money", parent); }),
+    : moneyModel_([](World& w, Transform* parent, std::string&) {
+        return w.CreateObject("money", parent);
+      }),
       customerTemplate_([this](World& w, Transform* parent, std::string&) {
         SceneObject* o = w.CreateObject("Customer", parent);
         o->SetTag("Customer");
@@ -11,7 +13,9 @@ ShopFixture::ShopFixture()
         o->AddComponent<RigidBody>().isKinematic = true;
         o->AddComponent<NavAgent>();
         auto& c = o->AddComponent<CustomerController>();
-        for (int i = 0; i < 12; ++i) c.arrayPosItem.push_back(&w.CreateObject("P" + std::to_string(i), &o->transform())->transform());
+        for (int i = 0; i < 12; ++i)
+          c.arrayPosItem.push_back(
+              &w.CreateObject("P" + std::to_string(i), &o->transform())->transform());
         (void)this;
         return o;
       }) {
@@ -25,8 +29,8 @@ ShopFixture::ShopFixture()
   Frame();
 }
 
-StallController& ShopFixture::MakeStall(const std::string& name, const Vec3& position, int idProduct, int capacity,
-                                        int places, TypeStall kind) {
+StallController& ShopFixture::MakeStall(const std::string& name, const Vec3& position,
+                                        int idProduct, int capacity, int places, TypeStall kind) {
   SceneObject* o = Create(name);
   o->SetActive(false);
   o->transform().SetPosition(position);
@@ -37,7 +41,8 @@ StallController& ShopFixture::MakeStall(const std::string& name, const Vec3& pos
   auto& stall = o->AddComponent<StallController>();
   stall.idProduct = idProduct;
   stall.typeStall = kind;
-  for (int i = 0; i < capacity; ++i) stall.listObjectOnStall.push_back(Create(name + " model " + std::to_string(i), o));
+  for (int i = 0; i < capacity; ++i)
+    stall.listObjectOnStall.push_back(Create(name + " model " + std::to_string(i), o));
   // The records come from the editor's positions as data would give them.
   std::vector<Transform*> waits;
   for (int i = 0; i < places; ++i) {
@@ -50,7 +55,8 @@ StallController& ShopFixture::MakeStall(const std::string& name, const Vec3& pos
   return stall;
 }
 
-CashierController& ShopFixture::MakeCashier(const std::string& name, const Vec3& position, int places) {
+CashierController& ShopFixture::MakeCashier(const std::string& name, const Vec3& position,
+                                            int places) {
   SceneObject* o = Create(name);
   o->SetActive(false);
   o->transform().SetPosition(position);

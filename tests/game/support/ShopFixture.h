@@ -22,8 +22,8 @@ class ShopFixture : public FarmFixture {
 
   // A stall of `capacity` display models with `places` waiting places (2
   // units in front of it, 1 apart), selling `idProduct`.
-  StallController& MakeStall(const std::string& name, const Vec3& position, int idProduct, int capacity,
-                             int places = 3, TypeStall kind = TypeStall::StallField);
+  StallController& MakeStall(const std::string& name, const Vec3& position, int idProduct,
+                             int capacity, int places = 3, TypeStall kind = TypeStall::StallField);
   // A counter with `places` queue places (1.2 apart along +z from 1.5 in front).
   CashierController& MakeCashier(const std::string& name, const Vec3& position, int places = 3);
   // A customer fresh from nowhere at a point, with a carry point per unit.

@@ -15,7 +15,8 @@ TEST(GameManagerTest, ChangeMoneyDoublesOnlyGainsWhileBoostedAndNeverGoesBelowZe
     bool doubled;
     double after;
   };
-  const Case cases[] = {{10, false, 110}, {10, true, 120}, {-10, true, 90}, {-500, false, 0}, {0.5, false, 100.5}};
+  const Case cases[] = {
+      {10, false, 110}, {10, true, 120}, {-10, true, 90}, {-500, false, 0}, {0.5, false, 100.5}};
   for (const Case& c : cases) {
     FarmFixture farm;
     PlayerPrefSave::SetMoney(100);
@@ -31,7 +32,8 @@ TEST(GameManagerTest, ValueUpgradeReadsTheTrackAndLogsOnceOutsideIt) {
   EXPECT_FLOAT_EQ(gm.ValueUpgrade("Juicer", 0, TypeActionUpgrade::Speed), 3.0f);
   EXPECT_FLOAT_EQ(gm.ValueUpgrade("Juicer", 1, TypeActionUpgrade::Stack), 6.0f);
   ScopedLogCapture log;
-  EXPECT_FLOAT_EQ(gm.ValueUpgrade("Juicer", 7, TypeActionUpgrade::Stack), 6.0f) << "the last level's value";
+  EXPECT_FLOAT_EQ(gm.ValueUpgrade("Juicer", 7, TypeActionUpgrade::Stack), 6.0f)
+      << "the last level's value";
   EXPECT_FLOAT_EQ(gm.ValueUpgrade("Juicer", 9, TypeActionUpgrade::Stack), 6.0f);
   EXPECT_EQ(log.lines(), 1);
   EXPECT_FLOAT_EQ(gm.ValueUpgrade("Nobody", 0, TypeActionUpgrade::Speed), 0.0f);

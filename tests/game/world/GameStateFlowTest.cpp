@@ -23,7 +23,9 @@ TEST(GameStateFlowTest, StartupGoesToLoadMainThenToMap1AfterThreeSecondsWithoutO
   sim.LoadScene(SceneIndex::kStartup);
   std::vector<Change> changes;
   int token = 0;
-  GameStateManager::Subscribe(&token, [&](GameState c, GameState l, const std::any&) { changes.push_back({c, l}); });
+  GameStateManager::Subscribe(&token, [&](GameState c, GameState l, const std::any&) {
+    changes.push_back({c, l});
+  });
 
   sim.Frame();
   EXPECT_EQ(GameStateManager::CurrentState(), GameState::LoadMain);
@@ -50,7 +52,8 @@ TEST(GameStateFlowTest, LoadingBarCountsToOneHundredPercent) {
   Image* fill = sim.world().Find("LoadingScreen/Bar/Fill")->GetComponent<Image>();
   sim.Advance(1.5);
   EXPECT_NEAR(fill->fillAmount, 0.5f, 0.02f);
-  EXPECT_EQ(percent->text, std::to_string(static_cast<int>(RoundHalfEven(fill->fillAmount * 100.0))) + "%");
+  EXPECT_EQ(percent->text,
+            std::to_string(static_cast<int>(RoundHalfEven(fill->fillAmount * 100.0))) + "%");
   sim.Advance(1.45);
   EXPECT_EQ(percent->text.back(), '%');
 }
