@@ -70,6 +70,11 @@ void CustomerController::TurnTo(const Transform* target) {
 }
 
 void CustomerController::ChangeTargetMove(Transform* target) {
+  // The cashier re-targets its queue every frame; only a new place needs a
+  // new path.
+  if (target == targetMove && target && agent &&
+      glm::distance2(agent->destination(), target->position()) < 1e-6f)
+    return;
   targetMove = target;
   if (agent && target) agent->SetDestination(target->position());
 }

@@ -86,25 +86,23 @@ float GameManager::ValueUpgrade(const std::string& targetName, int Level,
   return track[static_cast<size_t>(Level)].valueUnlock;
 }
 
-// Hired workers arrive with the staff features; until a scene registers one,
-// each round ends at once. The rounds keep their schedule either way.
+// The three rounds of the work assignment, each repeating every second from
+// the moment it is started. Hired workers take part through the staff
+// registries; a map without workers has nobody to send, so a round ends at
+// once.
 void GameManager::AssignFarmStaff() {
-  disposableFarmer = timing::Every(&gameObject(), 1.0, [this] {
-    if (ListFarmStaff.empty()) return;
-  });
+  disposableFarmer = timing::Every(&gameObject(), 1.0, [this] { StaffRound(ListFarmStaff.size()); });
 }
 
 void GameManager::AssignMiniMartStaff() {
-  disposableStall = timing::Every(&gameObject(), 1.0, [this] {
-    if (ListMiniMartStaff.empty()) return;
-  });
+  disposableStall = timing::Every(&gameObject(), 1.0, [this] { StaffRound(ListMiniMartStaff.size()); });
 }
 
 void GameManager::AssignMachineStaff() {
-  disposableMachine = timing::Every(&gameObject(), 1.0, [this] {
-    if (ListMachineStaff.empty()) return;
-  });
+  disposableMachine = timing::Every(&gameObject(), 1.0, [this] { StaffRound(ListMachineStaff.size()); });
 }
+
+void GameManager::StaffRound(size_t workers) { ++staffRounds_[workers == 0 ? 0 : 1]; }
 
 void GameManager::Reflect(Reflector& r) {
   GF_FIELD(r, IsTest);

@@ -78,10 +78,12 @@ class GameManager : public Component {
   // and a level past the end reads the last entry; both are logged once.
   float ValueUpgrade(const std::string& targetName, int Level, TypeActionUpgrade typeAction) const;
 
-  // The work assignment rounds (scheduled at start-up, then every second).
+  // Start the repeating work-assignment rounds (scheduled at start-up).
   void AssignFarmStaff();
   void AssignMiniMartStaff();
   void AssignMachineStaff();
+  // Rounds run so far: with nobody to send, and with workers (tests).
+  long idleStaffRounds() const { return staffRounds_[0]; }
 
   void Reflect(Reflector& r) override;
 
@@ -89,6 +91,10 @@ class GameManager : public Component {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
+
+ private:
+  void StaffRound(size_t workers);
+  long staffRounds_[2] = {0, 0};
 };
 
 }  // namespace gf

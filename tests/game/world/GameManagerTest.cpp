@@ -40,6 +40,18 @@ TEST(GameManagerTest, ValueUpgradeReadsTheTrackAndLogsOnceOutsideIt) {
   EXPECT_EQ(log.lines(), 2);
 }
 
+TEST(GameManagerTest, AssignmentRoundsStartAfterTwoAndThreeSecondsAndRepeatEverySecond) {
+  FarmFixture farm;  // the manager started one frame in
+  farm.Advance(2.95);
+  EXPECT_EQ(farm.manager().idleStaffRounds(), 0);
+  farm.Advance(0.1);  // 3 s: the farm and shop rounds
+  EXPECT_EQ(farm.manager().idleStaffRounds(), 2);
+  farm.Advance(1.0);  // 4 s: farm, shop and the first machine round
+  EXPECT_EQ(farm.manager().idleStaffRounds(), 5);
+  farm.Advance(1.0);
+  EXPECT_EQ(farm.manager().idleStaffRounds(), 8);
+}
+
 TEST(GameManagerTest, StartUpRestoresTheSavedBalanceAndTestModeGivesAMillion) {
   {
     SimFixture sim;
