@@ -155,13 +155,7 @@ void CarrierController::ApplyUpgrade(const MessageUpgrade& message) {
   const int level = PlayerPrefSave::GetLevelUpgrade(nameUpgrade, TypeActionUpgrade::Stack);
   MaxProduct = static_cast<int>(gm->ValueUpgrade(nameUpgrade, level, TypeActionUpgrade::Stack));
   if (message.isStart) return;
-  if (CameraOverview* camera = CameraOverview::instance) {
-    SceneObject* self = &gameObject();
-    camera->ViewTarget(&transform(), [self] {
-      if (EffectManager::instance)
-        EffectManager::instance->SpawnFx(2, &self->transform(), 3.0f, nullptr);
-    });
-  }
+  CameraOverview::ShowLevelUp(gameObject());
 }
 
 void CarrierController::Reflect(Reflector& r) {

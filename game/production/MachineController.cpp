@@ -184,13 +184,7 @@ void MachineController::ApplyUpgrade(const MessageUpgrade& message) {
     TimeProduce = value;  // a run under way keeps its countdown
   }
   if (message.isStart) return;
-  if (CameraOverview* camera = CameraOverview::instance) {
-    SceneObject* self = &gameObject();
-    camera->ViewTarget(&transform(), [self] {
-      if (EffectManager::instance)
-        EffectManager::instance->SpawnFx(2, &self->transform(), 3.0f, nullptr);
-    });
-  }
+  CameraOverview::ShowLevelUp(gameObject());
 }
 
 void MachineController::OnTriggerEnter(Collider& other) {

@@ -7,6 +7,7 @@
 #include "engine/tween/Tween.h"
 #include "game/core/DebugLog.h"
 #include "game/ui/AudioManager.h"
+#include "game/ui/EffectManager.h"
 #include "game/world/GameManager.h"
 
 namespace gf {
@@ -63,6 +64,14 @@ void CameraOverview::ShowTarget(const Transform* target) {
 
 void CameraOverview::HideTarget() {
   if (virtualCamera) virtualCamera->SetActive(false);
+}
+
+void CameraOverview::ShowLevelUp(SceneObject& upgraded) {
+  if (!instance) return;
+  SceneObject* target = &upgraded;
+  instance->ViewTarget(&upgraded.transform(), [target] {
+    if (EffectManager::instance) EffectManager::instance->SpawnFx(2, &target->transform(), 3.0f, nullptr);
+  });
 }
 
 void CameraOverview::Reflect(Reflector& r) {

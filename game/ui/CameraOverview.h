@@ -33,6 +33,11 @@ class CameraOverview : public Component {
   void ShowTarget(const Transform* target);
   void HideTarget();
 
+  // The level-up show of an upgraded object: the camera glides to it and a
+  // sparkle (effect 2) plays there for 3 s. Nothing when there is no camera
+  // overview; dropped, sparkle included, while another showing runs.
+  static void ShowLevelUp(SceneObject& upgraded);
+
   void Reflect(Reflector& r) override;
 
  protected:
