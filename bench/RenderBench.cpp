@@ -131,15 +131,21 @@ void BuildCrowd(World& world, const ContentDatabase& content) {
 
 void RunFrames(benchmark::State& state, Scene& scene, OffscreenRenderer& renderer,
                const char* name) {
-  std::vector<double> times;
+  // raster: the part of a frame spent waiting in glFinish, that is, in the
+  // software rasteriser's threads after the draws were binned.
+  std::vector<double> times, raster;
   times.reserve(kFrames);
+  raster.reserve(kFrames);
   for (auto _ : state) {
     times.clear();
+    raster.clear();
     for (int i = 0; i < kFrames; ++i) {
       const auto t0 = Clock::now();
       scene.engine->Frame(1.0 / 60.0);
+      const auto submitted = Clock::now();
       glFinish();
       times.push_back(Ms(Clock::now() - t0));
+      raster.push_back(Ms(Clock::now() - submitted));
     }
   }
   // GF_RENDER_BENCH_SHOT=dir writes each scene's last frame there, to look at.
@@ -149,6 +155,8 @@ void RunFrames(benchmark::State& state, Scene& scene, OffscreenRenderer& rendere
       std::fprintf(stderr, "%s\n", error.c_str());
   }
   std::sort(times.begin(), times.end());
+  std::sort(raster.begin(), raster.end());
+  state.counters["raster_median_ms"] = raster[raster.size() / 2];
   state.counters["median_ms"] = times[times.size() / 2];
   state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
   state.counters["draw_calls"] = renderer.renderer().stats().drawCalls;

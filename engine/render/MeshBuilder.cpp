@@ -14,8 +14,8 @@ constexpr int kOctantSteps = 3;  // arc steps of a rounded corner, finest level
 // Sizes on screen (pixels, of a part's thinnest side, which bounds how round
 // it can be) below which rounded parts use fewer arc steps: facets that
 // small are not seen.
-constexpr float kMediumBelowPixels = 40;
-constexpr float kLowBelowPixels = 16;
+constexpr float kMediumBelowPixels = 64;
+constexpr float kLowBelowPixels = 24;
 constexpr int kCylinderSides = 12;
 constexpr int kThinCylinderSides = 6;
 constexpr int kRingSides = 24;
@@ -149,22 +149,30 @@ Vec3 Around(int i, int sides, float y) {
   return Vec3(std::cos(a), y, std::sin(a));
 }
 
+// A flat end of a round shape, fanned from one rim vertex: n − 2 triangles
+// instead of n around a centre, the same picture under flat shading.
+void Cap(Builder& b, int n, float y) {
+  for (int i = 1; i + 1 < n; ++i)
+    b.Triangle(Plain(Around(0, n, y)), Plain(Around(i, n, y)), Plain(Around(i + 1, n, y)),
+               Vec3(0, y, 0));
+}
+
 void BuildCylinder(Builder& b, int n) {
   for (int i = 0; i < n; ++i) {
     const Vec3 a0 = Around(i, n, -1), a1 = Around(i + 1, n, -1);
     const Vec3 t0 = Around(i, n, 1), t1 = Around(i + 1, n, 1);
     b.Quad(Plain(a0), Plain(a1), Plain(t1), Plain(t0));
-    b.Triangle(Plain(Vec3(0, 1, 0)), Plain(t0), Plain(t1), Vec3(0, 1, 0));
-    b.Triangle(Plain(Vec3(0, -1, 0)), Plain(a0), Plain(a1), Vec3(0, -1, 0));
   }
+  Cap(b, n, 1);
+  Cap(b, n, -1);
 }
 
 void BuildCone(Builder& b, int n) {
   for (int i = 0; i < n; ++i) {
     const Vec3 a0 = Around(i, n, -1), a1 = Around(i + 1, n, -1);
     b.Triangle(Plain(Vec3(0, 1, 0)), Plain(a0), Plain(a1));
-    b.Triangle(Plain(Vec3(0, -1, 0)), Plain(a0), Plain(a1), Vec3(0, -1, 0));
   }
+  Cap(b, n, -1);
 }
 
 void BuildPlane(Builder& b) {

@@ -12,7 +12,7 @@ layout(location = 5) in vec4 iRound;
 layout(location = 6) in vec4 iColor;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
-out vec4 vColor;
+flat out vec4 vColor;
 void main() {
   vec4 local = vec4(aBase * (0.5 - iRound.xyz) + aRound * iRound.xyz, 1.0);
   vWorld = vec3(dot(iRow0, local), dot(iRow1, local), dot(iRow2, local));
@@ -24,7 +24,7 @@ void main() {
 const char* const kModelFragment = R"(#version 300 es
 precision highp float;
 in vec3 vWorld;
-in vec4 vColor;
+flat in vec4 vColor;
 uniform vec3 uCameraPosition;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
