@@ -164,19 +164,29 @@ void RunFrames(benchmark::State& state, Scene& scene, OffscreenRenderer& rendere
   state.counters["triangles"] = static_cast<double>(renderer.renderer().stats().triangles);
 }
 
-void BM_RenderFixtureScene(benchmark::State& state) {
-  const ContentDatabase* content = Content();
+// A 1080 × 1920 offscreen renderer; null (the bench skipped with the
+// reason) when there is no content or no GL.
+std::unique_ptr<OffscreenRenderer> MakeRenderer(benchmark::State& state,
+                                                const ContentDatabase* content) {
   std::string error;
   auto renderer = content ? OffscreenRenderer::Create(
                                 kWidth, kHeight, content->Find<ModelLibrary>("data/models"), error)
                           : nullptr;
   if (!renderer) {
     state.SkipWithError(("no renderer: " + error).c_str());
-    return;
+    return nullptr;
   }
+  return renderer;
+}
+
+void BM_RenderFixtureScene(benchmark::State& state) {
+  const ContentDatabase* content = Content();
+  auto renderer = MakeRenderer(state, content);
+  if (!renderer) return;
   Scene scene;
   renderer->Attach(*scene.engine);
   renderer->SetRenderEveryFrame(true);
+  std::string error;
   const auto fixture = ContentRoot().parent_path() / "tests" / "fixtures" / "render_basic.json";
   if (!content->LoadSceneFile(fixture, scene.engine->world(), error)) {
     state.SkipWithError(error.c_str());
@@ -188,14 +198,8 @@ BENCHMARK(BM_RenderFixtureScene)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_RenderCrowdedFarm(benchmark::State& state) {
   const ContentDatabase* content = Content();
-  std::string error;
-  auto renderer = content ? OffscreenRenderer::Create(
-                                kWidth, kHeight, content->Find<ModelLibrary>("data/models"), error)
-                          : nullptr;
-  if (!renderer) {
-    state.SkipWithError(("no renderer: " + error).c_str());
-    return;
-  }
+  auto renderer = MakeRenderer(state, content);
+  if (!renderer) return;
   Scene scene;
   renderer->Attach(*scene.engine);
   renderer->SetRenderEveryFrame(true);
