@@ -143,6 +143,13 @@ int GameApp::Run() {
     std::fprintf(stderr, "greenfield: %s\n", error.c_str());
     return 1;
   }
+  // Refused before anything runs: falling back to the first map would look
+  // like a run of the scene that was asked for.
+  if (options_.startScene && !content_->HasScene(*options_.startScene)) {
+    std::fprintf(stderr, "greenfield: --start-scene: there is no scene with build index %d\n",
+                 *options_.startScene);
+    return 2;
+  }
 
   // A replay runs with the seed it was recorded with unless told otherwise.
   if (options_.replay && !options_.seed) {

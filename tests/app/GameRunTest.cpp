@@ -108,6 +108,8 @@ TEST_F(GameRunTest, BadInputGetsOneClearLineAndANonZeroExit) {
       {"--headless --save-dir " + Path("file") + "/inside --seconds 1", 1, "greenfield:"},
       {"--headless --fresh --save-dir " + Path("s") + " --replay " + Path("bad.txt"), 1,
        "bad.txt:4: expected \"p X Y\""},
+      {"--headless --fresh --save-dir " + Path("s") + " --start-scene 7 --seconds 1", 2,
+       "--start-scene: there is no scene with build index 7"},
   };
   for (const Case& c : cases) {
     const GameRun run = RunGame(c.args);
