@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
-#include <optional>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -124,35 +123,41 @@ int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
                              SQLITE_STATIC, SQLITE_UTF8);
 }
 
-std::optional<PrefsValue> ReadValue(sqlite3_stmt* row) {
+// The value column of `row` into `out`; false when the row does not hold
+// what its kind says (such a row is skipped, not loaded).
+bool ReadValue(sqlite3_stmt* row, PrefsValue& out) {
   const int type = sqlite3_column_type(row, 2);
   switch (sqlite3_column_int(row, 1)) {
     case kStoredInt: {
-      if (type != SQLITE_INTEGER) return std::nullopt;
+      if (type != SQLITE_INTEGER) return false;
       const sqlite3_int64 v = sqlite3_column_int64(row, 2);
       if (v < std::numeric_limits<std::int32_t>::min() ||
           v > std::numeric_limits<std::int32_t>::max()) {
-        return std::nullopt;
+        return false;
       }
-      return PrefsValue(std::in_place_index<0>, static_cast<std::int32_t>(v));
+      out.emplace<0>(static_cast<std::int32_t>(v));
+      return true;
     }
     case kStoredFloat: {
       if (type == SQLITE_NULL) {
-        return PrefsValue(std::in_place_index<1>, std::numeric_limits<float>::quiet_NaN());
+        out.emplace<1>(std::numeric_limits<float>::quiet_NaN());
+        return true;
       }
-      if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return std::nullopt;
+      if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return false;
       const double v = sqlite3_column_double(row, 2);
-      if (std::isfinite(v) && std::fabs(v) > FLT_MAX) return std::nullopt;
-      return PrefsValue(std::in_place_index<1>, static_cast<float>(v));
+      if (std::isfinite(v) && std::fabs(v) > FLT_MAX) return false;
+      out.emplace<1>(static_cast<float>(v));
+      return true;
     }
     case kStoredString: {
-      if (type != SQLITE_TEXT) return std::nullopt;
+      if (type != SQLITE_TEXT) return false;
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
       const int size = sqlite3_column_bytes(row, 2);
-      return PrefsValue(std::in_place_index<2>, text, static_cast<std::size_t>(size));
+      out.emplace<2>(text, static_cast<std::size_t>(size));
+      return true;
     }
     default:
-      return std::nullopt;
+      return false;
   }
 }
 
@@ -295,12 +300,12 @@ bool PrefsDatabase::LoadRows(std::vector<Row>& rows, std::string& damage) {
   while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
     const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
     const int keySize = sqlite3_column_bytes(select, 0);
-    std::optional<PrefsValue> value = ReadValue(select);
-    if (!key || !value) {
+    PrefsValue value;
+    if (!key || !ReadValue(select, value)) {
       ++skipped;
       continue;
     }
-    rows.emplace_back(std::string(key, static_cast<std::size_t>(keySize)), std::move(*value));
+    rows.emplace_back(std::string(key, static_cast<std::size_t>(keySize)), std::move(value));
   }
   if (rc != SQLITE_DONE) Failed(rc);
   sqlite3_finalize(select);
