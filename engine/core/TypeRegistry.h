@@ -49,7 +49,7 @@ class TypeRegistry {
   // Binds "Type.Method" for a member function taking nothing or one argument
   // of the kinds MethodArg holds.
   template <class T, class... A>
-  void Method(std::string name, void (T::*method)(A...));
+  void Method(const std::string& name, void (T::*method)(A...));
 
  private:
   std::unordered_map<std::string, ComponentFactory> components_;
@@ -75,7 +75,7 @@ bool Extract(const MethodArg& arg, A& out) {
 }  // namespace registry_detail
 
 template <class T, class... A>
-void TypeRegistry::Method(std::string name, void (T::*method)(A...)) {
+void TypeRegistry::Method(const std::string& name, void (T::*method)(A...)) {
   static_assert(sizeof...(A) <= 1, "bound calls take at most one argument");
   std::string qualified = T::kTypeName;
   qualified.append(".").append(name);

@@ -40,7 +40,7 @@ std::string CurrencyManager::Convert(double input) {
     }
   }
 
-  const std::string text =
+  std::string text =
       WithDecimalComma(TextForms::FormatMoney(input / std::pow(1000.0, format.size())));
   Log::Info("offline: " + text);
   return text;

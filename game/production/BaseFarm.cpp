@@ -9,7 +9,7 @@
 namespace gf {
 
 void BaseFarm::StartCountDownTime(float _timeMax, std::function<void()> _complete,
-                                  std::function<void()> _startCountdown,
+                                  const std::function<void()>& _startCountdown,
                                   std::function<void()> _actionReduce) {
   if (_startCountdown) _startCountdown();
   time = _timeMax;

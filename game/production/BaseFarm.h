@@ -25,7 +25,7 @@ class BaseFarm : public Component {
   // any _timeMax <= 1 completes after 1 s. The timer dies with the object
   // (not when it is disabled). Callers start one only while none is running.
   void StartCountDownTime(float _timeMax, std::function<void()> _complete,
-                          std::function<void()> _startCountdown = {},
+                          const std::function<void()>& _startCountdown = {},
                           std::function<void()> _actionReduce = {});
 
   void SaveFollowPosition(std::string_view key, const SavedValue& value);

@@ -93,7 +93,7 @@ void CustomerManager::DropCustomer(CustomerController* customer) {
 }
 
 void CustomerManager::SetOderForCustomer(CustomerController* customer,
-                                         std::function<void()> oderNextReady) {
+                                         const std::function<void()>& oderNextReady) {
   if (!customer || !GameManager::instance) return;
   ArrayCustomerBuys.clear();
   for (CustomerBuyProduct* slot : GameManager::instance->ListPosCustomerWaitProduct)

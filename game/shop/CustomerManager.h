@@ -50,7 +50,8 @@ class CustomerManager : public Component {
   // is below its limit, unless `replace` is false.
   void RemoveCustomer(CustomerController* customer, bool replace = true);
   // A first line when oderNextReady is empty, else a further line.
-  void SetOderForCustomer(CustomerController* customer, std::function<void()> oderNextReady = {});
+  void SetOderForCustomer(CustomerController* customer,
+                          const std::function<void()>& oderNextReady = {});
   int CaculatorMaxCustomer() const;
 
   void Reflect(Reflector& r) override;

@@ -32,7 +32,8 @@ std::string TextExtend::Format(const std::string& format, int value) {
 
 void TextExtend::CountText(Text* text, int startValue, int endValue, float timeAnimation,
                            float delayTime, const std::string& format,
-                           std::function<void(int)> onChange, std::function<void()> onComplete) {
+                           const std::function<void(int)>& onChange,
+                           const std::function<void()>& onComplete) {
   if (!text) return;
   auto& counts = RunningCounts();
   if (auto it = counts.find(text); it != counts.end()) {
@@ -69,7 +70,7 @@ Text* UITextNumber::TextElement() {
 }
 
 void UITextNumber::CountTo(int startValue, int endValue, float timeAnimation, float delayTime,
-                           const std::string& fomat, std::function<void()> complete) {
+                           const std::string& fomat, const std::function<void()>& complete) {
   (void)complete;  // the count runs with empty hooks
   TextExtend::CountText(TextElement(), startValue, endValue, timeAnimation, delayTime, fomat);
 }

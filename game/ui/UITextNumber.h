@@ -18,8 +18,8 @@ class TextExtend {
   // once while counting, then endValue at the end.
   static void CountText(Text* text, int startValue, int endValue, float timeAnimation,
                         float delayTime, const std::string& format,
-                        std::function<void(int)> onChange = {},
-                        std::function<void()> onComplete = {});
+                        const std::function<void(int)>& onChange = {},
+                        const std::function<void()>& onComplete = {});
   static std::string Format(const std::string& format, int value);
 };
 
@@ -33,7 +33,7 @@ class UITextNumber : public Component {
   std::string soundCompleted = "sfx_score_stop";
 
   void CountTo(int startValue, int endValue, float timeAnimation, float delayTime,
-               const std::string& fomat, std::function<void()> complete = {});
+               const std::string& fomat, const std::function<void()>& complete = {});
   // Shows a text at once; a running count goes on and ends on its own value.
   void SetText(const std::string& value);
 
