@@ -5,9 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+
+#include "tests/support/TempDir.h"
 
 namespace gf {
 namespace {
@@ -36,19 +39,16 @@ GameRun RunGame(const std::string& args, const std::string& environment = "") {
 class GameRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ =
-        fs::temp_directory_path() /
-        ("gf-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = std::make_unique<TempDir>(
+        "gf-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
   }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  void TearDown() override { dir_.reset(); }
+  std::string Path(const std::string& name) const { return (*dir_ / name).string(); }
   nlohmann::json Report(const std::string& name) const {
     std::ifstream in(Path(name));
     return nlohmann::json::parse(in);
   }
-  fs::path dir_;
+  std::unique_ptr<TempDir> dir_;
 };
 
 TEST_F(GameRunTest, StartUpGoesThroughTheLoadingScreenToTheFirstMap) {
@@ -140,7 +140,7 @@ TEST_F(GameRunTest, BadContentStopsTheGameWithTheFileObjectAndField) {
   };
   for (const Case& c : cases) {
     // A copy of the game's content with one fault in it.
-    const fs::path content = dir_ / "content";
+    const fs::path content = *dir_ / "content";
     fs::remove_all(content);
     fs::copy(fs::path(GF_FIXTURE_DIR).parent_path().parent_path() / "content", content,
              fs::copy_options::recursive);

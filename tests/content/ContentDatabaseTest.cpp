@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "tests/support/SimFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace gf {
 namespace {
@@ -53,22 +54,18 @@ GF_REGISTER_COMPONENT(Probe);
 // Writes a small content tree into a temporary folder.
 class ContentTree {
  public:
-  ContentTree()
-      : root_(fs::temp_directory_path() /
-              ("gf-content-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    fs::remove_all(root_);
+  ContentTree() : dir_("gf-content"), root_(dir_.path()) {
     fs::create_directories(root_ / "scenes");
     fs::create_directories(root_ / "prefabs");
     fs::create_directories(root_ / "data");
   }
-  ~ContentTree() { fs::remove_all(root_); }
   void Write(const std::string& path, const std::string& text) {
     std::ofstream(root_ / path) << text;
   }
   const fs::path& root() const { return root_; }
 
  private:
+  TempDir dir_;
   fs::path root_;
 };
 

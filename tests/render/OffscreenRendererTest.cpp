@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "tests/render/RenderTestSupport.h"
+#include "tests/support/TempDir.h"
 
 namespace gf {
 namespace {
@@ -225,7 +226,8 @@ TEST(OffscreenScreenshotTest, AScreenshotIsAPngOfTheFrameAndABadPathIsReported) 
   renderer->Attach(sim.engine());
   sim.LoadFixture("render_basic.json");
   sim.Frame();
-  const auto file = std::filesystem::temp_directory_path() / "gf_render_test_shot.png";
+  const TempDir dir("gf-render");
+  const auto file = dir / "shot.png";
   std::string error;
   ASSERT_TRUE(renderer->WriteScreenshot(file, sim.engine(), error)) << error;
   int w = 0, h = 0, n = 0;
@@ -251,7 +253,8 @@ TEST(OffscreenScreenshotTest, ATinyTargetAndAShotBeforeAnyFrameStillWork) {
   SimFixture sim;
   tiny->Attach(sim.engine());
   sim.LoadFixture("render_basic.json");
-  const auto file = std::filesystem::temp_directory_path() / "gf_render_test_tiny.png";
+  const TempDir dir("gf-render");
+  const auto file = dir / "tiny.png";
   ASSERT_TRUE(tiny->WriteScreenshot(file, sim.engine(), error)) << error;
   EXPECT_TRUE(tiny->hasFrame());
   std::filesystem::remove(file);

@@ -14,6 +14,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Bitmap.h"
 #include "tests/render/RenderTestSupport.h"
+#include "tests/support/TempDir.h"
 
 #define STBI_ONLY_PNG
 #include <stb_image.h>
@@ -90,7 +91,8 @@ class WindowedRunTest : public ::testing::Test {
 };
 
 TEST_F(WindowedRunTest, TheWindowPlaysForTheGivenGameTimeAndWritesItsLastFrame) {
-  const auto file = std::filesystem::temp_directory_path() / "gf_window_shot.png";
+  const TempDir dir("gf-window");
+  const auto file = dir / "shot.png";
   options_.screenshot = file.string();
   int frames = 0, openedAtFrame = -1;
   hooks_.onOpened = [&] { openedAtFrame = frames; };
@@ -121,7 +123,8 @@ TEST_F(WindowedRunTest, TheWindowPlaysForTheGivenGameTimeAndWritesItsLastFrame) 
 }
 
 TEST_F(WindowedRunTest, ARememberedSizeIsUsedAndADamagedOneIgnored) {
-  const auto file = std::filesystem::temp_directory_path() / "gf_window_size.png";
+  const TempDir dir("gf-window");
+  const auto file = dir / "size.png";
   options_.screenshot = file.string();
   options_.seconds = 0.05;
   struct Case {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "content/loader/ContentDatabase.h"
+#include "tests/support/TempDir.h"
 
 namespace gf {
 namespace {
@@ -114,21 +115,14 @@ TEST(SoundBank, BadDataIsReportedWithItsField) {
 // A content folder holding only data/sounds.json, removed afterwards.
 class SoundFile {
  public:
-  explicit SoundFile(const std::string& json) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gf-sounds-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return;
-    root_ = pattern;
-    std::filesystem::create_directories(root_ / "data");
-    std::ofstream(root_ / "data" / "sounds.json") << json;
+  explicit SoundFile(const std::string& json) : dir_("gf-sounds") {
+    std::filesystem::create_directories(dir_ / "data");
+    std::ofstream(dir_ / "data" / "sounds.json") << json;
   }
-  ~SoundFile() {
-    std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
-  }
-  const std::filesystem::path& root() const { return root_; }
+  const std::filesystem::path& root() const { return dir_.path(); }
 
  private:
-  std::filesystem::path root_;
+  TempDir dir_;
 };
 
 TEST(SoundBank, ASoundFileLoadsOrFailsWithFileSoundAndField) {
