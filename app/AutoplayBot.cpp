@@ -59,6 +59,17 @@ int Demand(const GameManager& gm, int idProduct) {
   return room;
 }
 
+// How well the stalls selling a machine's product are stocked (the emptiest
+// one), as seen by a person: a machine whose output pile is empty while its
+// stall stands empty is as urgent as that stall. 1 when nothing is missing.
+float OutletFill(const GameManager& gm, const MachineController& m) {
+  if (m.storage && m.storage->totalCurrent > 0) return 1;
+  float fill = 1;
+  for (const StallController* s : gm.ListStallUnlocked)
+    if (s->idProduct == m.IdProduct) fill = std::min(fill, s->percentOfWork);
+  return fill;
+}
+
 int Carried(const CarrierController& c, int idProduct) {
   int n = 0;
   for (const ItemProductCurrent& item : c.ListProductCurrent) n += item.id == idProduct ? 1 : 0;
@@ -106,14 +117,15 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal) {
           what = "stock stall";
         }
       for (const MachineController* m : gm->ListMachineUnlocked)
-        for (const ItemMaterial& mat : m->ListMaterial)
+        for (const ItemMaterial& mat : m->ListMaterial) {
           // Ties go to the machine: what it makes sells for more.
-          if (mat.idProduct == item.id && mat.totalCurrent < m->Capacity() &&
-              mat.percentOfWork <= bestFill) {
+          const float fill = std::min(mat.percentOfWork, OutletFill(*gm, *m));
+          if (mat.idProduct == item.id && mat.totalCurrent < m->Capacity() && fill <= bestFill) {
             best = m;
-            bestFill = mat.percentOfWork;
+            bestFill = fill;
             what = "feed machine";
           }
+        }
     }
     if (best) {
       goal = {what, ZoneOf(*best), 0.5f, true};

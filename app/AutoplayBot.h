@@ -21,7 +21,8 @@ class World;
 //
 // Goals, most urgent first:
 //   1. take money waiting at a cashier (or serve a customer waiting to pay)
-//   2. hand carried goods to a stall or machine that wants them
+//   2. hand carried goods to a stall or machine that wants them, the emptiest
+//      first (a machine counts as empty as the stall its product is missing from)
 //   3. stand on an unlock pad the balance can pay for
 //   4. plant a free field or harvest a ripe one whose pile has room
 //   5. pick up goods from a pile that some stall or machine wants
