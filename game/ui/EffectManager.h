@@ -35,7 +35,7 @@ class EffectManager : public Component {
                         std::function<void()> complete = {});
   void SpawnMoney(const Transform* start, const Transform* end, float seconds);
   // Effect `id` at the spawn point for `seconds`, under `parent` or this manager.
-  void SpawnFx(int id, const Transform* spawn, float seconds, Transform* parent);
+  void SpawnFx(int id, const Transform* spawn, float seconds, Transform* parent = nullptr);
   void SpawnMoneyUI(int count);
 
   void Reflect(Reflector& r) override;

@@ -16,12 +16,31 @@ void ParticleLockAt::OnEnable() {
   if (!particle) return;
   const size_t most = static_cast<size_t>(std::max(particle->main.maxParticles, 0));
   if (mParticles.size() < most) mParticles.resize(most);
-  SetStartLifetime(particle->main.startLifetimeMultiplier());
+  StartLifetime(particle->main.startLifetimeMultiplier());
 }
 
-void ParticleLockAt::SetStartLifetime(float seconds) {
+void ParticleLockAt::StartLifetime(float seconds) {
   startLifetime = seconds;
   if (particle) particle->main.startLifetime = MinMaxCurve(seconds);
+}
+
+void ParticleLockAt::SetTransfromParticle(const Transform* source) {
+  if (!source) return;
+  const Vec3 at = source->position();
+  transform().SetPosition({at.x, at.y, transform().position().z});
+}
+
+int ParticleLockAt::AddOnEmitDone(EmitDoneHandler handler) {
+  const int subscription = nextSubscription_++;
+  onEmitDone_.emplace_back(subscription, std::move(handler));
+  return subscription;
+}
+
+void ParticleLockAt::RemoveOnEmitDone(int subscription) {
+  // Emptied now, erased before the next pass: a handler may unsubscribe
+  // itself or another while the pass runs.
+  for (auto& [id, handler] : onEmitDone_)
+    if (id == subscription) handler = nullptr;
 }
 
 void ParticleLockAt::Emit(int count) {
@@ -38,10 +57,7 @@ void ParticleLockAt::Emit(int count, const Vec3& startPosition) {
 
 void ParticleLockAt::Emit(int count, const Transform* source, const Transform* targetTransform) {
   if (targetTransform) transform().LookAt(targetTransform->position());
-  if (source) {
-    const Vec3 at = source->position();
-    transform().SetPosition({at.x, at.y, transform().position().z});
-  }
+  SetTransfromParticle(source);
   if (targetTransform) target = const_cast<Transform*>(targetTransform);
   Emit(count);
 }
@@ -53,6 +69,7 @@ void ParticleLockAt::Pulse() {
 }
 
 void ParticleLockAt::LateUpdate() {
+  std::erase_if(onEmitDone_, [](const auto& s) { return !s.second; });
   if (!particle) return;
   if (particle->isStopped()) NumParticlesAlive = 0;
   if (!target || particle->isStopped()) return;
@@ -79,7 +96,9 @@ void ParticleLockAt::LateUpdate() {
       if (isRotation) {
         const Vec3 d = (targetWorld - emitterWorld) - p.position;
         const float wanted = std::atan2(-d.y, d.x) * kRadToDeg + deltaAngle;
-        p.rotation = Lerp(p.rotation, wanted, t * dt * drift);
+        // A lerp does not run past its ends: while t is still negative (free
+        // flight) the rotation stays, it is not pushed away.
+        p.rotation = Lerp(p.rotation, wanted, std::clamp(t * dt * drift, 0.0f, 1.0f));
       }
       if (glm::distance(p.position, targetWorld) < distanceToKill) p.remainingLifetime = 0;
       changed = true;
@@ -87,8 +106,9 @@ void ParticleLockAt::LateUpdate() {
     if (p.remainingLifetime <= 0.1f) {
       p.remainingLifetime = 0;
       changed = true;
-      for (const auto& handler : OnEmitDone)
-        if (handler) handler(numParticlesAlive);
+      // Those added by a handler first hear the next particle.
+      for (size_t k = 0, n = onEmitDone_.size(); k < n; ++k)
+        if (const EmitDoneHandler handler = onEmitDone_[k].second) handler(numParticlesAlive);
       Pulse();
     }
   }

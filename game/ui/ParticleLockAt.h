@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -28,7 +29,6 @@ class ParticleLockAt : public Component {
   bool isRotation = false;
   float posZ = 0;
   std::vector<Particle> mParticles;
-  std::vector<std::function<void(int)>> OnEmitDone;  // live count when a particle finishes
   int numParticlesAlive = 0;
   int NumParticlesAlive = 0;  // requested since the emitter last stopped
   Vec3 targetPosition{0, 0, 0};
@@ -38,10 +38,23 @@ class ParticleLockAt : public Component {
   void Emit(int count, const Vec3& startPosition);
   void Emit(int count, const Transform* source, const Transform* targetTransform);
   float StartLifetime() const { return startLifetime; }
-  void SetStartLifetime(float seconds);
+  // Also sets the emitter's start lifetime to that constant.
+  void StartLifetime(float seconds);
+  Transform& SetTransfromParticle() { return transform(); }
+  // Moves the emitter to the source's x and y, as Emit with a source does.
+  void SetTransfromParticle(const Transform* source);
+  Vec3 SetFromPosition() const { return transform().position(); }
+  Vec3 SetTargetPosition() const { return target ? target->position() : Vec3(0); }
+  Transform* SetTargetTransform() const { return target; }
   void SetTargetTransform(Transform* t) {
     if (t) target = t;
   }
+
+  // Raised when a particle finishes, with the live particle count. Add
+  // returns the subscription to remove.
+  using EmitDoneHandler = std::function<void(int)>;
+  int AddOnEmitDone(EmitDoneHandler handler);
+  void RemoveOnEmitDone(int subscription);
 
   void Reflect(Reflector& r) override;
 
@@ -51,6 +64,9 @@ class ParticleLockAt : public Component {
 
  private:
   void Pulse();
+
+  std::vector<std::pair<int, EmitDoneHandler>> onEmitDone_;
+  int nextSubscription_ = 1;
 };
 
 }  // namespace gf
