@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -75,6 +76,9 @@ bool GameApp::SetUpInput(std::string& error) {
 }
 
 void GameApp::AfterFrame(double dt, bool& startSceneRequested) {
+  const auto now = std::chrono::steady_clock::now();
+  frameMs_.push_back(std::chrono::duration<float, std::milli>(now - lastFrameEnd_).count());
+  lastFrameEnd_ = now;
   // --start-scene: once the start-up scene has run its first frame (the
   // managers are up), skip its loading screen.
   if (options_.startScene && !startSceneRequested) {
@@ -189,6 +193,7 @@ int GameApp::Run() {
   }
 
   const auto started = std::chrono::steady_clock::now();
+  lastFrameEnd_ = started;
   int code = 0;
   if (options_.headless)
     RunHeadless();
@@ -266,6 +271,17 @@ bool GameApp::WriteReport(double wallSeconds, std::string& error) const {
   report["game_seconds"] = gameSeconds;
   report["wall_seconds"] = wallSeconds;
   report["sim_speed"] = wallSeconds > 0 ? std::round(gameSeconds / wallSeconds) : 0.0;
+  // A window's frames include the wait for the display; the first frame
+  // after a pause includes the pause, so no maximum is given.
+  if (!frameMs_.empty()) {
+    std::vector<float> sorted = frameMs_;
+    std::sort(sorted.begin(), sorted.end());
+    const auto at = [&](double q) {
+      const size_t i = std::min(sorted.size() - 1, static_cast<size_t>(q * sorted.size()));
+      return std::round(sorted[i] * 1000.0) / 1000.0;
+    };
+    report["frame_ms"] = {{"median", at(0.5)}, {"p99", at(0.99)}};
+  }
   report["units_harvested"] = GameStats::unitsHarvested;
   report["units_produced"] = GameStats::unitsProduced;
   report["units_recycled"] = GameStats::unitsRecycled;

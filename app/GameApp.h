@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "engine/input/Input.h"
@@ -46,6 +48,9 @@ class GameApp {
   std::unique_ptr<InputScript> replay_;
   std::unique_ptr<InputRecorder> recorder_;
   size_t replayFrame_ = 0;
+  // Wall time between the ends of successive frames, for the report.
+  std::vector<float> frameMs_;
+  std::chrono::steady_clock::time_point lastFrameEnd_;
   uint64_t seed_ = 1;
   std::array<bool, static_cast<size_t>(Key::Count)> recordedKeys_{};
   std::unique_ptr<PrefsStore> prefs_;

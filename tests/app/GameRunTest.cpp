@@ -61,6 +61,9 @@ TEST_F(GameRunTest, StartUpGoesThroughTheLoadingScreenToTheFirstMap) {
   EXPECT_EQ(report["money"], 100);
   EXPECT_EQ(report["frames"], 300);
   EXPECT_DOUBLE_EQ(report["game_seconds"].get<double>(), 5.0);
+  const double median = report["frame_ms"]["median"], p99 = report["frame_ms"]["p99"];
+  EXPECT_GT(median, 0);
+  EXPECT_LE(median, p99);
 }
 
 TEST_F(GameRunTest, TenMinutesOfAutoplaySellGoodsAndUnlockZones) {
@@ -87,6 +90,7 @@ TEST_F(GameRunTest, ARecordedRunReplaysToTheSameReport) {
   for (auto* r : {&a, &b}) {
     r->erase("wall_seconds");
     r->erase("sim_speed");
+    r->erase("frame_ms");
   }
   EXPECT_EQ(a, b);
   EXPECT_GT(a["units_harvested"].get<int>(), 0) << "the recording did something";
