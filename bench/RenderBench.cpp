@@ -59,6 +59,8 @@ class CircleWalk : public Component {
 };
 
 struct Scene {
+  // First, so it outlives the engine it draws.
+  std::unique_ptr<OffscreenRenderer> renderer;
   std::unique_ptr<PrefsStore> prefs = PrefsStore::OpenInMemory();
   std::unique_ptr<Engine> engine = std::make_unique<Engine>();
 };
@@ -164,51 +166,46 @@ void RunFrames(benchmark::State& state, Scene& scene, OffscreenRenderer& rendere
   state.counters["triangles"] = static_cast<double>(renderer.renderer().stats().triangles);
 }
 
-// A 1080 × 1920 offscreen renderer; null (the bench skipped with the
-// reason) when there is no content or no GL.
-std::unique_ptr<OffscreenRenderer> MakeRenderer(benchmark::State& state,
-                                                const ContentDatabase* content) {
+// Gives `scene` a 1080 × 1920 offscreen renderer drawing every frame; false
+// (the bench skipped with the reason) when there is no content or no GL.
+bool AttachRenderer(benchmark::State& state, const ContentDatabase* content, Scene& scene) {
   std::string error;
-  auto renderer = content ? OffscreenRenderer::Create(
-                                kWidth, kHeight, content->Find<ModelLibrary>("data/models"), error)
-                          : nullptr;
-  if (!renderer) {
+  if (content)
+    scene.renderer = OffscreenRenderer::Create(kWidth, kHeight,
+                                               content->Find<ModelLibrary>("data/models"), error);
+  if (!scene.renderer) {
     state.SkipWithError(("no renderer: " + error).c_str());
-    return nullptr;
+    return false;
   }
-  return renderer;
+  scene.renderer->Attach(*scene.engine);
+  scene.renderer->SetRenderEveryFrame(true);
+  return true;
 }
 
 void BM_RenderFixtureScene(benchmark::State& state) {
   const ContentDatabase* content = Content();
-  auto renderer = MakeRenderer(state, content);
-  if (!renderer) return;
   Scene scene;
-  renderer->Attach(*scene.engine);
-  renderer->SetRenderEveryFrame(true);
+  if (!AttachRenderer(state, content, scene)) return;
   std::string error;
   const auto fixture = ContentRoot().parent_path() / "tests" / "fixtures" / "render_basic.json";
   if (!content->LoadSceneFile(fixture, scene.engine->world(), error)) {
     state.SkipWithError(error.c_str());
     return;
   }
-  RunFrames(state, scene, *renderer, "fixture");
+  RunFrames(state, scene, *scene.renderer, "fixture");
 }
 BENCHMARK(BM_RenderFixtureScene)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_RenderCrowdedFarm(benchmark::State& state) {
   const ContentDatabase* content = Content();
-  auto renderer = MakeRenderer(state, content);
-  if (!renderer) return;
   Scene scene;
-  renderer->Attach(*scene.engine);
-  renderer->SetRenderEveryFrame(true);
+  if (!AttachRenderer(state, content, scene)) return;
   {
     World::BuildScope scope(scene.engine->world());
     BuildCrowd(scene.engine->world(), *content);
     scope.Commit();
   }
-  RunFrames(state, scene, *renderer, "crowd");
+  RunFrames(state, scene, *scene.renderer, "crowd");
 }
 BENCHMARK(BM_RenderCrowdedFarm)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -482,55 +482,41 @@ bool TweenManager::Rewind(uint32_t id) {
 
 // Killing ---------------------------------------------------------------------------
 
-int TweenManager::KillTweensOf(const SceneObject& target, bool complete) {
-  const ObjectHandle handle = target.handle();
-  int killed = 0;
-  // Only the tweens there are now; completion callbacks may make new ones.
+template <class Matches>
+int TweenManager::EndWhere(bool complete, Matches matches) {
+  int ended = 0;
   const size_t count = tweens_.size();
   for (size_t i = 0; i < count; ++i) {
     const TweenCore& c = tweens_[i];
-    if (!(c.flags & kAlive) || c.target != handle) continue;
-    ++killed;
+    if (!(c.flags & kAlive) || !matches(c)) continue;
+    ++ended;
     if (complete)
       CompleteNow(c.id);
     else
       Kill(c.id);
   }
-  return killed;
+  return ended;
+}
+
+int TweenManager::KillTweensOf(const SceneObject& target, bool complete) {
+  const ObjectHandle handle = target.handle();
+  return EndWhere(complete, [&](const TweenCore& c) { return c.target == handle; });
 }
 
 int TweenManager::KillById(int id, bool complete) {
-  int killed = 0;
-  const size_t count = tweens_.size();
-  for (size_t i = 0; i < count; ++i) {
-    const TweenCore& c = tweens_[i];
-    if ((c.flags & (kAlive | kHasId)) != (kAlive | kHasId)) continue;
+  return EndWhere(complete, [&](const TweenCore& c) {
+    if (!(c.flags & kHasId)) return false;
     const TweenExtras& x = extras_[c.id];
-    if (!x.hasIntId || x.intId != id) continue;
-    ++killed;
-    if (complete)
-      CompleteNow(c.id);
-    else
-      Kill(c.id);
-  }
-  return killed;
+    return x.hasIntId && x.intId == id;
+  });
 }
 
 int TweenManager::KillById(std::string_view id, bool complete) {
-  int killed = 0;
-  const size_t count = tweens_.size();
-  for (size_t i = 0; i < count; ++i) {
-    const TweenCore& c = tweens_[i];
-    if ((c.flags & (kAlive | kHasId)) != (kAlive | kHasId)) continue;
+  return EndWhere(complete, [&](const TweenCore& c) {
+    if (!(c.flags & kHasId)) return false;
     const TweenExtras& x = extras_[c.id];
-    if (x.stringId.empty() || x.stringId != id) continue;
-    ++killed;
-    if (complete)
-      CompleteNow(c.id);
-    else
-      Kill(c.id);
-  }
-  return killed;
+    return !x.stringId.empty() && x.stringId == id;
+  });
 }
 
 void TweenManager::KillAll() {

@@ -73,6 +73,11 @@ class TweenManager {
   friend class SequenceHandle;
 
   enum class Step { Waiting, Running, Finished, Died };
+
+  // Ends the live tweens there are now for which `matches(core)` holds
+  // (completion callbacks may make new ones), optionally completing each.
+  template <class Matches>
+  int EndWhere(bool complete, Matches matches);
   struct Slot {
     uint32_t dense = 0;
     uint32_t generation = 1;

@@ -8,20 +8,12 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Culture.h"
+#include "tests/support/CultureTest.h"
 
 namespace gf {
 namespace {
 
-class TextFormsTest : public ::testing::Test {
- protected:
-  void TearDown() override { Clock::Reset(); }
-
-  static void UseCulture(const char* name) {
-    std::optional<Culture> culture = Culture::ByName(name);
-    ASSERT_TRUE(culture.has_value()) << name;
-    Clock::SetCulture(*culture);
-  }
-};
+class TextFormsTest : public CultureTest {};
 
 TEST(TextFormsGeneralTest, WritesTheRuntimesGeneralDecimalText) {
   struct Case {

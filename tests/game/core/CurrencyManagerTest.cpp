@@ -11,20 +11,12 @@
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextForms.h"
+#include "tests/support/CultureTest.h"
 
 namespace gf {
 namespace {
 
-class CurrencyManagerTest : public ::testing::Test {
- protected:
-  void TearDown() override { Clock::Reset(); }
-
-  static void UseCulture(const char* name) {
-    std::optional<Culture> culture = Culture::ByName(name);
-    ASSERT_TRUE(culture.has_value()) << name;
-    Clock::SetCulture(*culture);
-  }
-};
+class CurrencyManagerTest : public CultureTest {};
 
 struct MoneyCase {
   double input;
