@@ -12,13 +12,13 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/DeviceEvents.h"
+#include "engine/platform/FramePacer.h"
+#include "engine/platform/Window.h"
 #include "engine/prefs/PrefsStore.h"
-#include "engine/render/DeviceEvents.h"
-#include "engine/render/FramePacer.h"
 #include "engine/render/GlHeaders.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Window.h"
 
 namespace gf {
 namespace {

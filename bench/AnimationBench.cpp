@@ -4,9 +4,9 @@
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/ParticleSystem.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
-#include "engine/render/ParticleSystem.h"
 
 namespace gf {
 namespace {

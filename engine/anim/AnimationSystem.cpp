@@ -4,7 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/LookAtConstraint.h"
-#include "engine/render/ParticleSystem.h"
+#include "engine/anim/ParticleSystem.h"
 
 namespace gf {
 namespace {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/platform/OffscreenContext.h"
 #include "engine/render/Bitmap.h"
-#include "engine/render/OffscreenContext.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 

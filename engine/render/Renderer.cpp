@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/anim/ParticleSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -11,7 +12,6 @@
 #include "engine/render/Frustum.h"
 #include "engine/render/GlHeaders.h"
 #include "engine/render/ModelLibrary.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/SceneLighting.h"
 #include "engine/ui/Canvas.h"

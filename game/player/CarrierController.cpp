@@ -14,6 +14,7 @@
 #include "game/ui/AudioManager.h"
 #include "game/ui/CameraOverview.h"
 #include "game/ui/EffectManager.h"
+#include "game/ui/SoundId.h"
 #include "game/world/DataProduct.h"
 #include "game/world/GameManager.h"
 
@@ -63,7 +64,7 @@ void CarrierController::AddProduct(int _idProduct, const std::function<void()>& 
   Layout();
   if (_complete) _complete();
   if (typeCarrier == TypeCarrier::MainPlayer && AudioManager::instance)
-    AudioManager::instance->PlaySound(15);
+    AudioManager::instance->PlaySound(SoundId::PickUp);
   if (storage && EffectManager::instance) {
     // The unit flies from the pile's slot that has just been emptied.
     const size_t slot = static_cast<size_t>(std::max(storage->totalCurrent, 0));
@@ -93,7 +94,7 @@ void CarrierController::RemoveProductById(int _idProduct, const std::function<vo
   if (unit) unit->SetActive(false);
   if (_complete) _complete();
   if (typeCarrier == TypeCarrier::MainPlayer && AudioManager::instance)
-    AudioManager::instance->PlaySound(8);
+    AudioManager::instance->PlaySound(SoundId::HandOver);
   if (EffectManager* fx = EffectManager::instance) {
     if (stall) {
       const int slot = stall->currentProduct - 1;

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/CharacterMover.h"
+#include "game/core/AnimatorParams.h"
 #include "game/core/EventDispatcher.h"
 #include "game/player/Joystick.h"
 
@@ -50,13 +51,13 @@ void PlayerController::Update() {
   if (glm::length2(d) < 1e-10f) {
     smoothMove = 0;
     if (smoothIdle > 0) smoothIdle -= dt;
-    if (anim) anim->SetFloat("velocity", smoothIdle);
+    if (anim) anim->SetFloat(anim_param::kVelocity, smoothIdle);
   } else {
     if (smoothMove < 1)
       smoothMove += 5 * dt;
     else
       smoothMove = 1;
-    if (anim) anim->SetFloat("velocity", smoothMove);
+    if (anim) anim->SetFloat(anim_param::kVelocity, smoothMove);
     smoothIdle = 1;
   }
 }

@@ -12,11 +12,17 @@
 #include "game/core/GameStats.h"
 #include "game/production/StorageField.h"
 #include "game/ui/AudioManager.h"
+#include "game/ui/SoundId.h"
 #include "game/ui/UIController.h"
 #include "game/world/GameManager.h"
 
 namespace gf {
 namespace {
+
+SoundId RandomHarvestSound() {
+  constexpr SoundId kHarvest[] = {SoundId::Harvest1, SoundId::Harvest2, SoundId::Harvest3};
+  return kHarvest[Random::Range(0, 3)];
+}
 
 constexpr const char* kStatusKey = "statusField";
 constexpr const char* kCellKey = "StatusItemOnField";
@@ -218,7 +224,7 @@ void ItemOnField::OnTriggerEnter(Collider& other) {
       onTree = true;
       Show(0);
       SaveFollowPosition(kCellKey, TextForms::FormatBool(true));
-      if (AudioManager::instance) AudioManager::instance->PlaySound(14);
+      if (AudioManager::instance) AudioManager::instance->PlaySound(SoundId::Plant);
       break;
     case StatusField::havest: {
       StorageField* pile = fieldController->storage;
@@ -229,7 +235,7 @@ void ItemOnField::OnTriggerEnter(Collider& other) {
       pile->AddItemInStorage();
       ++GameStats::unitsHarvested;
       SaveFollowPosition(kCellKey, TextForms::FormatBool(false));
-      if (AudioManager::instance) AudioManager::instance->PlaySound(Random::Range(9, 12));
+      if (AudioManager::instance) AudioManager::instance->PlaySound(RandomHarvestSound());
       break;
     }
     case StatusField::growing:

@@ -18,6 +18,8 @@
 #include "game/ui/AudioManager.h"
 #include "game/ui/CameraOverview.h"
 #include "game/ui/EffectManager.h"
+#include "game/ui/FxId.h"
+#include "game/ui/SoundId.h"
 #include "game/ui/UIController.h"
 #include "game/world/GameManager.h"
 
@@ -91,7 +93,7 @@ void UnlockItem::PaymentTick() {
       disposable.Cancel();
     }
     Observer::PostEvent(this, EventID::UpdateRewardBag);
-    if (AudioManager::instance) AudioManager::instance->PlaySound(12);
+    if (AudioManager::instance) AudioManager::instance->PlaySound(SoundId::UnlockPayment);
   } else {
     Observer::PostEvent(this, EventID::OnRewardUnlockByAds,
                         MessageUnlockByAds{[this] { ActionUnlock(); }});
@@ -141,8 +143,9 @@ void UnlockItem::ActionUnlock() {
     CameraOverview::instance->ViewTarget(&listUnlockFollow[0]->transform());
   for (SceneObject* o : listLockFollow)
     if (o) o->SetActive(false);
-  if (AudioManager::instance) AudioManager::instance->PlaySound(16);
-  if (EffectManager::instance) EffectManager::instance->SpawnFx(0, &transform(), 3.0f, nullptr);
+  if (AudioManager::instance) AudioManager::instance->PlaySound(SoundId::Unlock);
+  if (EffectManager::instance)
+    EffectManager::instance->SpawnFx(FxId::UnlockBurst, &transform(), 3.0f, nullptr);
   AnalyticManager::LogEventUnlockFacilty(gameObject().name(), originPrice);
 }
 

@@ -13,12 +13,14 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/timing/TimerScheduler.h"
 #include "engine/tween/Tween.h"
+#include "game/core/AnimatorParams.h"
 #include "game/core/GameStats.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/core/SCR_Pool.h"
 #include "game/shop/CustomerController.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/EffectManager.h"
+#include "game/ui/SoundId.h"
 #include "game/world/GameManager.h"
 
 namespace gf {
@@ -94,7 +96,7 @@ void CashierController::SpawnMoney(float amount, Transform* start) {
       Relay();
     });
   }
-  if (AudioManager::instance) AudioManager::instance->PlaySound(3);
+  if (AudioManager::instance) AudioManager::instance->PlaySound(SoundId::CashierPay);
 }
 
 void CashierController::Relay() {
@@ -184,12 +186,12 @@ void BillingStaffController::Start() {
   if (agent && cashierController->posStaff)
     agent->SetDestination(cashierController->posStaff->position());
   cashierController->autoPay = true;  // service starts before the worker arrives
-  if (anim) anim->SetFloat("velocity", 1);
+  if (anim) anim->SetFloat(anim_param::kVelocity, 1);
   disposable = timing::EveryFrame(&gameObject(), [this] {
     const Transform* spot = cashierController->posStaff;
     if (!spot || glm::distance(transform().position(), spot->position()) >= 1.0f) return;
     tween::Rotate(transform(), Quat(1, 0, 0, 0), 0.5f);
-    if (anim) anim->SetFloat("velocity", 0);
+    if (anim) anim->SetFloat(anim_param::kVelocity, 0);
     disposable.Cancel();
   });
 }

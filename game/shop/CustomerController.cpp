@@ -12,12 +12,14 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/core/AnimatorParams.h"
 #include "game/core/DebugLog.h"
 #include "game/core/GameStats.h"
 #include "game/core/SCR_Pool.h"
 #include "game/shop/CashierController.h"
 #include "game/shop/StallController.h"
 #include "game/ui/EffectManager.h"
+#include "game/ui/FxId.h"
 #include "game/world/DataProduct.h"
 #include "game/world/GameManager.h"
 
@@ -139,12 +141,12 @@ void CustomerController::ChangeStatusCustomer(StatusCustomer status) {
   switch (status) {
     case StatusCustomer::GoShopping:
       waitOder.Cancel();
-      SetAnimation("move");
+      SetAnimation(anim_param::kMove);
       break;
     case StatusCustomer::WaitOder:
       waitOder = timing::After(self, static_cast<double>(timeWait) * 60.0, [this] { GiveUp(); });
       disposable = timing::Every(self, 1.0, [this] { TakeTick(); });
-      SetAnimation("idle");
+      SetAnimation(anim_param::kIdle);
       break;
     case StatusCustomer::WaitPay:
       if (cashier) {
@@ -153,11 +155,11 @@ void CustomerController::ChangeStatusCustomer(StatusCustomer status) {
         ChangeStatusCustomer(StatusCustomer::GoHome);
         return;
       }
-      SetAnimation("move");
+      SetAnimation(anim_param::kMove);
       waitOder.Cancel();
       break;
     case StatusCustomer::Pay:
-      SetAnimation("idle");
+      SetAnimation(anim_param::kIdle);
       break;
     case StatusCustomer::GoHome: {
       if (CustomerManager* manager = CustomerManager::instance) {
@@ -166,7 +168,7 @@ void CustomerController::ChangeStatusCustomer(StatusCustomer status) {
           ChangeTargetMove(manager->posSpawn[static_cast<size_t>(
               Random::Range(0, static_cast<int>(manager->posSpawn.size())))]);
       }
-      SetAnimation("move");
+      SetAnimation(anim_param::kMove);
       break;
     }
     case StatusCustomer::None:
@@ -177,30 +179,30 @@ void CustomerController::ChangeStatusCustomer(StatusCustomer status) {
 void CustomerController::Update() {
   switch (statusCustomer) {
     case StatusCustomer::GoShopping:
-      SetAnimation("move");
+      SetAnimation(anim_param::kMove);
       if (Arrived(targetMove)) {
-        SetAnimation("idle");
+        SetAnimation(anim_param::kIdle);
         ChangeStatusCustomer(StatusCustomer::WaitOder);
       }
       break;
     case StatusCustomer::WaitOder:
       TurnTo(targetMove);
-      SetAnimation("idle");
+      SetAnimation(anim_param::kIdle);
       break;
     case StatusCustomer::WaitPay:
       if (Arrived(targetMove)) {
-        SetAnimation("idle");
+        SetAnimation(anim_param::kIdle);
         TurnTo(targetMove);
       } else {
-        SetAnimation("move");
+        SetAnimation(anim_param::kMove);
       }
       if (cashier && !cashier->ListPosWait.empty() && Arrived(cashier->ListPosWait[0]))
         ChangeStatusCustomer(StatusCustomer::Pay);
       break;
     case StatusCustomer::GoHome:
-      SetAnimation("move");
+      SetAnimation(anim_param::kMove);
       if (Arrived(targetMove)) {
-        SetAnimation("idle");
+        SetAnimation(anim_param::kIdle);
         for (SceneObject* model : listProductBuy)
           if (model) model->SetActive(false);
         listProductBuy.clear();
@@ -277,7 +279,7 @@ void CustomerController::FinishLine() {
   ChangeStatusCustomer(StatusCustomer::WaitPay);
 }
 
-void CustomerController::ShowMood(int first, int second) {
+void CustomerController::ShowMood(FxId first, FxId second) {
   if (EffectManager::instance && posEmoji)
     EffectManager::instance->SpawnFx(Random::Range(0, 2) == 0 ? first : second, posEmoji, 3.0f,
                                      posEmoji);
@@ -285,7 +287,7 @@ void CustomerController::ShowMood(int first, int second) {
 
 void CustomerController::GiveUp() {
   if (uiProduct) uiProduct->gameObject().SetActive(false);
-  ShowMood(3, 4);
+  ShowMood(FxId::Angry, FxId::Cross);
   if (oderCurrent && oderCurrent->stall) oderCurrent->stall->RemoveCustomer(this);
   ++GameStats::customersGaveUp;
   ChangeStatusCustomer(StatusCustomer::GoHome);
@@ -307,7 +309,7 @@ void CustomerController::PayMoney() {
     ChangeStatusCustomer(StatusCustomer::GoHome);
     if (cashier) cashier->RemoveCustomerInListPay(this);
     if (uiProduct) uiProduct->gameObject().SetActive(false);
-    ShowMood(5, 6);
+    ShowMood(FxId::Happy, FxId::Heart);
   });
 }
 

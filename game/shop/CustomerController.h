@@ -10,6 +10,7 @@
 #include "engine/timing/Subscription.h"
 #include "engine/tween/TweenHandle.h"
 #include "game/shop/CustomerManager.h"
+#include "game/ui/FxId.h"
 
 namespace gf {
 
@@ -94,7 +95,7 @@ class CustomerController : public Component {
   void TakeTick();
   void FinishLine();
   void GiveUp();
-  void ShowMood(int first, int second);
+  void ShowMood(FxId first, FxId second);
 
   TweenHandle turn_;
   // Leaving because there is nowhere to pay: no replacement is sent in, or

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "game/ui/SoundId.h"
 
 namespace gf {
 
@@ -27,7 +28,9 @@ class AudioManager : public Component {
   // Plays clip `id` once on the sound source, scaled by the saved "Sound";
   // an id without a clip plays nothing.
   void PlaySound(int id);
+  void PlaySound(SoundId id) { PlaySound(static_cast<int>(id)); }
   void PlaySoundMiniGame(int id);
+  void PlaySoundMiniGame(MiniGameSoundId id) { PlaySoundMiniGame(static_cast<int>(id)); }
   void PlaySoundMoneyRandom();
   void EnterMiniGame();
   void OutMiniGame();

@@ -8,6 +8,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/ui/AudioManager.h"
+#include "game/ui/SoundId.h"
 #include "game/world/GameManager.h"
 
 namespace gf {
@@ -32,7 +33,7 @@ void BaseUI::ShowPopup() {
     canvasGroup->interactable = true;
     tween::To(canvasGroup->gameObject(), &canvasGroup->alpha, 1.0f, 0.5f);
   }
-  if (AudioManager::instance) AudioManager::instance->PlaySound(1);
+  if (AudioManager::instance) AudioManager::instance->PlaySound(SoundId::PopupShow);
   shown_ = true;
   open_.erase(std::remove(open_.begin(), open_.end(), this), open_.end());
   open_.push_back(this);
@@ -46,7 +47,7 @@ void BaseUI::HidePopup() {
     canvasGroup->interactable = false;
     tween::To(canvasGroup->gameObject(), &canvasGroup->alpha, 0.0f, 0.5f);
   }
-  if (AudioManager::instance) AudioManager::instance->PlaySound(0);
+  if (AudioManager::instance) AudioManager::instance->PlaySound(SoundId::PopupHide);
   shown_ = false;
   open_.erase(std::remove(open_.begin(), open_.end(), this), open_.end());
   eventHide.Invoke();

@@ -8,6 +8,8 @@
 #include "game/core/DebugLog.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/EffectManager.h"
+#include "game/ui/FxId.h"
+#include "game/ui/SoundId.h"
 #include "game/world/GameManager.h"
 
 namespace gf {
@@ -53,7 +55,7 @@ void CameraOverview::ViewTarget(const Transform* target, std::function<void()> s
   Glide(target, [this, show = std::move(show)] {
     if (show) show();
     ReleaseAfter(1.0);
-    if (AudioManager::instance) AudioManager::instance->PlaySound(17);
+    if (AudioManager::instance) AudioManager::instance->PlaySound(SoundId::CameraFocus);
   });
 }
 
@@ -70,7 +72,8 @@ void CameraOverview::ShowLevelUp(SceneObject& upgraded) {
   if (!instance) return;
   SceneObject* target = &upgraded;
   instance->ViewTarget(&upgraded.transform(), [target] {
-    if (EffectManager::instance) EffectManager::instance->SpawnFx(2, &target->transform(), 3.0f, nullptr);
+    if (EffectManager::instance)
+      EffectManager::instance->SpawnFx(FxId::LevelUpSparkle, &target->transform(), 3.0f, nullptr);
   });
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/timing/Subscription.h"
+#include "game/ui/FxId.h"
 
 namespace gf {
 
@@ -21,8 +22,7 @@ class EffectManager : public Component {
  public:
   static inline EffectManager* instance = nullptr;
 
-  // Effect templates by id: 0 unlock burst, 1 money, 2 level-up sparkle,
-  // 3/4 unhappy customer, 5/6 happy customer.
+  // Effect templates, indexed by FxId.
   std::vector<const Prefab*> listFx;
   Subscription disposable;  // the most recent removal timer
   ParticleLockAt* moneyFxUI = nullptr;
@@ -36,6 +36,9 @@ class EffectManager : public Component {
   void SpawnMoney(const Transform* start, const Transform* end, float seconds);
   // Effect `id` at the spawn point for `seconds`, under `parent` or this manager.
   void SpawnFx(int id, const Transform* spawn, float seconds, Transform* parent = nullptr);
+  void SpawnFx(FxId id, const Transform* spawn, float seconds, Transform* parent = nullptr) {
+    SpawnFx(static_cast<int>(id), spawn, seconds, parent);
+  }
   void SpawnMoneyUI(int count);
 
   void Reflect(Reflector& r) override;

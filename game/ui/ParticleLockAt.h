@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/anim/ParticleSystem.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/render/ParticleSystem.h"
 
 namespace gf {
 

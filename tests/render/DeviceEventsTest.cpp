@@ -1,4 +1,4 @@
-#include "engine/render/DeviceEvents.h"
+#include "engine/platform/DeviceEvents.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

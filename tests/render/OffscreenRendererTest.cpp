@@ -8,10 +8,10 @@
 
 #include <filesystem>
 
+#include "engine/anim/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraRig.h"
 #include "engine/render/ModelRenderer.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"

@@ -1,4 +1,4 @@
-#include "engine/render/ParticleSystem.h"
+#include "engine/anim/ParticleSystem.h"
 
 #include <gtest/gtest.h>
 

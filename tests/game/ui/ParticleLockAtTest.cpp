@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/anim/ParticleSystem.h"
 #include "engine/core/SceneObject.h"
-#include "engine/render/ParticleSystem.h"
 #include "tests/support/SimFixture.h"
 
 namespace gf {

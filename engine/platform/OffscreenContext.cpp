@@ -1,4 +1,4 @@
-#include "engine/render/OffscreenContext.h"
+#include "engine/platform/OffscreenContext.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>

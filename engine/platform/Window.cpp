@@ -1,4 +1,4 @@
-#include "engine/render/Window.h"
+#include "engine/platform/Window.h"
 
 #include <SDL2/SDL.h>
 
@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/platform/OffscreenContext.h"
 #include "engine/render/GlHeaders.h"
-#include "engine/render/OffscreenContext.h"
 
 namespace gf {
 namespace {
