@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gf {
@@ -16,13 +17,17 @@ struct GameStats {
   static inline long customersGaveUp = 0;
   static inline long unitsSold = 0;                 // units customers took from stalls
   static inline double moneyCollected = 0;          // credited from cashier piles
+  static inline double moneySpent = 0;              // paid into unlock zones
   static inline std::vector<std::string> unlocked;  // zone object names, in unlock order
+  // Zone object name and the game second it unlocked, in unlock order.
+  static inline std::vector<std::pair<std::string, double>> unlockTimes;
 
   static void Reset() {
     unitsHarvested = unitsProduced = unitsRecycled = 0;
     customersSpawned = customersPaid = customersGaveUp = unitsSold = 0;
-    moneyCollected = 0;
+    moneyCollected = moneySpent = 0;
     unlocked.clear();
+    unlockTimes.clear();
   }
 };
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Reflector.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/Collider.h"
 #include "engine/timing/TimerScheduler.h"
@@ -84,6 +85,7 @@ void UnlockItem::PaymentTick() {
   if (step > 0) {
     price -= step;
     PlayerPrefSave::SetTotalMoneyUsed(PlayerPrefSave::TotalMoneyUsed() + step);
+    GameStats::moneySpent += step;
     GameManager* gm = GameManager::instance;
     if (EffectManager::instance && gm && gm->player)
       EffectManager::instance->SpawnMoney(&gm->player->transform(), &transform(), 0.5f);
@@ -138,6 +140,7 @@ void UnlockItem::ActionUnlock() {
   PlayerPrefSave::UnlockItem(gameObject().name());
   PlayerPrefSave::SetTotalItemUnlocked(PlayerPrefSave::TotalItemUnlocked() + 1);
   GameStats::unlocked.push_back(gameObject().name());
+  GameStats::unlockTimes.emplace_back(gameObject().name(), Time::time());
   CheckUnlock();
   if (!listUnlockFollow.empty() && listUnlockFollow[0] && CameraOverview::instance)
     CameraOverview::instance->ViewTarget(&listUnlockFollow[0]->transform());
