@@ -8,6 +8,7 @@
 #include "game/core/GameStats.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/core/SCR_Pool.h"
+#include "game/player/ICarrierFacility.h"
 #include "game/production/MachineController.h"
 #include "game/production/StorageField.h"
 #include "game/shop/StallController.h"
@@ -47,16 +48,27 @@ void CarrierController::Start() {
 
 void CarrierController::AddProduct(int _idProduct, const std::function<void()>& _complete,
                                    const std::function<void()>& full) {
+  PushUnit(_idProduct, _complete, full, {storage, 0});
+}
+
+bool CarrierController::TakeFrom(ICarrierFacility& giver, int lane) {
+  const int id = giver.LaneProduct(lane);
+  if (id < 0 || giver.UnitsIn(lane) < 1) return false;
+  return PushUnit(id, [&giver, lane] { giver.GiveOne(lane); }, {}, {&giver, lane});
+}
+
+bool CarrierController::PushUnit(int _idProduct, const std::function<void()>& _complete,
+                                 const std::function<void()>& full, FlightEnd from) {
   if (Count() >= MaxProduct) {
     if (full) full();
-    return;
+    return false;
   }
   const ItemProduct* product = Product(_idProduct);
   SceneObject* unit = product ? SCR_Pool::GetFreeObject(product->obj) : nullptr;
   if (!unit) {
     Log::Warning("product " + std::to_string(_idProduct) +
                  " has no unit model; nothing is picked up");
-    return;
+    return false;
   }
   if (posProduct) unit->transform().SetParent(posProduct, false);
   unit->transform().SetLocalEulerAngles(product->rotate);
@@ -65,13 +77,14 @@ void CarrierController::AddProduct(int _idProduct, const std::function<void()>& 
   if (_complete) _complete();
   if (typeCarrier == TypeCarrier::MainPlayer && AudioManager::instance)
     AudioManager::instance->PlaySound(SoundId::PickUp);
-  if (storage && EffectManager::instance) {
-    // The unit flies from the pile's slot that has just been emptied.
-    const size_t slot = static_cast<size_t>(std::max(storage->totalCurrent, 0));
-    if (slot < storage->listItem.size() && storage->listItem[slot])
-      EffectManager::instance->SpawnProductMove(_idProduct, &storage->listItem[slot]->transform(),
-                                                &unit->transform(), kHopSeconds);
+  EffectManager* fx = EffectManager::instance;
+  if (from.facility && fx) {
+    // The giver's count has just dropped: that count indexes the slot emptied.
+    if (const Transform* slot =
+            from.facility->SlotTransform(from.lane, from.facility->UnitsIn(from.lane)))
+      fx->SpawnProductMove(_idProduct, slot, &unit->transform(), kHopSeconds);
   }
+  return true;
 }
 
 bool CarrierController::CheckHasProductById(int _idProduct) const {
@@ -83,44 +96,54 @@ bool CarrierController::CheckHasProductById(int _idProduct) const {
 void CarrierController::RemoveProductById(int _idProduct, const std::function<void()>& _complete,
                                           const std::function<void()>& _finish,
                                           int numberMatinMachine) {
+  PullUnit(_idProduct, _complete, _finish, {stall, 0}, {machine, numberMatinMachine});
+}
+
+bool CarrierController::GiveTo(ICarrierFacility& taker, int lane) {
+  const int id = taker.LaneProduct(lane);
+  if (id < 0 || taker.CapacityLeft(lane) < 1) return false;
+  return PullUnit(id, [&taker, lane] { taker.TakeOne(lane); }, {}, {&taker, lane}, {});
+}
+
+bool CarrierController::PullUnit(int _idProduct, const std::function<void()>& _complete,
+                                 const std::function<void()>& _finish, FlightEnd to,
+                                 FlightEnd alsoTo) {
   size_t index = 0;
   while (index < ListProductCurrent.size() && ListProductCurrent[index].id != _idProduct) ++index;
   if (index == ListProductCurrent.size()) {
     if (_finish) _finish();
-    return;
+    return false;
   }
   SceneObject* unit = ListProductCurrent[index].obj;
   const Vec3 from = unit ? unit->transform().position() : transform().position();
-  if (unit) unit->SetActive(false);
+  if (unit) {
+    // Back to the pool, and off this body so the copy does not go with it.
+    unit->SetActive(false);
+    unit->transform().SetParent(nullptr, true);
+  }
   if (_complete) _complete();
   if (typeCarrier == TypeCarrier::MainPlayer && AudioManager::instance)
     AudioManager::instance->PlaySound(SoundId::HandOver);
   if (EffectManager* fx = EffectManager::instance) {
-    if (stall) {
-      const int slot = stall->currentProduct - 1;
-      if (slot >= 0 && static_cast<size_t>(slot) < stall->listObjectOnStall.size() &&
-          stall->listObjectOnStall[slot])
-        fx->SpawnProductMove(_idProduct, from,
-                             &stall->listObjectOnStall[static_cast<size_t>(slot)]->transform(),
-                             kHopSeconds);
-    }
-    if (machine && numberMatinMachine >= 0 &&
-        static_cast<size_t>(numberMatinMachine) < machine->ListMaterial.size()) {
-      const ItemMaterial& material = machine->ListMaterial[static_cast<size_t>(numberMatinMachine)];
-      const int slot = material.totalCurrent - 1;
-      if (slot >= 0 && static_cast<size_t>(slot) < material.Item.size() &&
-          material.Item[static_cast<size_t>(slot)])
-        fx->SpawnProductMove(_idProduct, from,
-                             &material.Item[static_cast<size_t>(slot)]->transform(), kHopSeconds);
+    // The receiver's count has just risen: the slot below it was just filled.
+    for (const FlightEnd& end : {to, alsoTo}) {
+      if (!end.facility || end.facility->LaneProduct(end.lane) < 0) continue;
+      if (const Transform* slot =
+              end.facility->SlotTransform(end.lane, end.facility->UnitsIn(end.lane) - 1))
+        fx->SpawnProductMove(_idProduct, from, slot, kHopSeconds);
     }
   }
   ListProductCurrent.erase(ListProductCurrent.begin() + static_cast<long>(index));
   Layout();
+  return true;
 }
 
 void CarrierController::RemoveAllProduct() {
   for (ItemProductCurrent& item : ListProductCurrent)
-    if (item.obj) item.obj->SetActive(false);
+    if (item.obj) {
+      item.obj->SetActive(false);
+      item.obj->transform().SetParent(nullptr, true);
+    }
   ListProductCurrent.clear();
   if (objMax) objMax->SetActive(false);
 }
@@ -166,6 +189,11 @@ void CarrierController::Reflect(Reflector& r) {
   GF_FIELD(r, distanceProduct);
   GF_FIELD(r, MaxProduct);
   GF_FIELD(r, objMax);
+}
+
+CarrierController* PlayerCarrier(Collider& other) {
+  return other.CompareTag("MainPlayer") ? other.gameObject().GetComponent<CarrierController>()
+                                        : nullptr;
 }
 
 void RecyleController::OnTriggerEnter(Collider& other) {

@@ -13,6 +13,8 @@
 
 namespace gf {
 
+class Collider;
+class ICarrierFacility;
 class MachineController;
 class SceneObject;
 class StallController;
@@ -36,7 +38,7 @@ struct EnumNames<TypeCarrier> {
 // One carried unit.
 struct ItemProductCurrent {
   int id = 0;
-  SceneObject* obj = nullptr;  // from the object pool; hidden when it leaves the stack
+  SceneObject* obj = nullptr;  // from the object pool; hidden and detached when it leaves the stack
 };
 
 // The stack of product units a character carries. Facilities decide when to
@@ -68,6 +70,15 @@ class CarrierController : public Component, public UpgradeTarget {
                          const std::function<void()>& _finish, int numberMatinMachine);
   // Empties the stack at once: no callbacks, no sound, no effect.
   void RemoveAllProduct();
+
+  // The hand-over path every facility tick uses. TakeFrom moves one unit of
+  // the lane's product from the facility onto the stack (when the facility
+  // has one and the stack has room); the unit flies from the slot just
+  // emptied. GiveTo hands the lowest unit of the lane's product to the
+  // facility (when it is carried and the facility has room); it flies to the
+  // slot just filled. Both return whether a unit moved.
+  bool TakeFrom(ICarrierFacility& giver, int lane = 0);
+  bool GiveTo(ICarrierFacility& taker, int lane = 0);
   // Topic UpgradeStats: the payload is a MessageUpgrade.
   void UpgradeStats(const std::any& payload);
   void ApplyUpgrade(const MessageUpgrade& message);
@@ -84,8 +95,21 @@ class CarrierController : public Component, public UpgradeTarget {
   void Start() override;
 
  private:
+  // A lane of a facility a flight is aimed at.
+  struct FlightEnd {
+    const ICarrierFacility* facility = nullptr;
+    int lane = 0;
+  };
+  bool PushUnit(int _idProduct, const std::function<void()>& _complete,
+                const std::function<void()>& full, FlightEnd from);
+  bool PullUnit(int _idProduct, const std::function<void()>& _complete,
+                const std::function<void()>& _finish, FlightEnd to, FlightEnd alsoTo);
   void Layout();
 };
+
+// The player's carrier when `other` is the player's body; zones react to the
+// player by trigger, while workers join and leave by themselves.
+CarrierController* PlayerCarrier(Collider& other);
 
 // The recycle bin: any carrier that walks in loses its whole stack.
 class RecyleController : public Component {

@@ -15,7 +15,6 @@
 #include "game/core/GameStats.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/player/CarrierController.h"
-#include "game/player/CarrierZone.h"
 #include "game/production/StorageField.h"
 #include "game/ui/CameraOverview.h"
 #include "game/ui/EffectManager.h"
@@ -144,27 +143,45 @@ void MachineController::Produce() {
       });
 }
 
+int MachineController::LaneProduct(int lane) const {
+  if (lane < 0 || static_cast<size_t>(lane) >= ListMaterial.size()) return -1;
+  return ListMaterial[static_cast<size_t>(lane)].idProduct;
+}
+
+int MachineController::UnitsIn(int lane) const {
+  if (LaneProduct(lane) < 0) return 0;
+  return ListMaterial[static_cast<size_t>(lane)].totalCurrent;
+}
+
+int MachineController::CapacityLeft(int lane) const {
+  if (LaneProduct(lane) < 0) return 0;
+  return std::max(Capacity() - ListMaterial[static_cast<size_t>(lane)].totalCurrent, 0);
+}
+
+bool MachineController::TakeOne(int lane) {
+  if (CapacityLeft(lane) < 1) return false;
+  ItemMaterial& m = ListMaterial[static_cast<size_t>(lane)];
+  ++m.totalCurrent;
+  m.percentOfWork =
+      Capacity() > 0 ? static_cast<float>(m.totalCurrent) / static_cast<float>(Capacity()) : 0;
+  RefreshTable();
+  return true;
+}
+
+const Transform* MachineController::SlotTransform(int lane, int index) const {
+  if (LaneProduct(lane) < 0 || index < 0) return nullptr;
+  const ItemMaterial& m = ListMaterial[static_cast<size_t>(lane)];
+  if (static_cast<size_t>(index) >= m.Item.size() || !m.Item[static_cast<size_t>(index)])
+    return nullptr;
+  return &m.Item[static_cast<size_t>(index)]->transform();
+}
+
 void MachineController::LateUpdate() {
-  if (carriers.empty()) return;
-  const double now = Time::time();
-  if (now - timeTemp <= timeDelay) return;
-  timeTemp = now;
-  for (size_t c = 0; c < carriers.size(); ++c) {
-    for (size_t i = 0; i < ListMaterial.size(); ++i) {
-      if (ListMaterial[i].totalCurrent >= Capacity()) continue;
-      carriers[c]->RemoveProductById(
-          ListMaterial[i].idProduct,
-          [this, i] {
-            ItemMaterial& m = ListMaterial[i];
-            ++m.totalCurrent;
-            m.percentOfWork =
-                Capacity() > 0 ? static_cast<float>(m.totalCurrent) / static_cast<float>(Capacity())
-                               : 0;
-            RefreshTable();
-          },
-          {}, static_cast<int>(i));
-    }
-  }
+  if (!TickDue(carriers, timeTemp, timeDelay)) return;
+  // Per carrier, one unit of each material that has room, in recipe order.
+  for (size_t c = 0; c < carriers.size(); ++c)
+    for (size_t i = 0; i < ListMaterial.size(); ++i)
+      carriers[c]->GiveTo(*this, static_cast<int>(i));
 }
 
 void MachineController::UpgradeStats(const std::any& payload) {
@@ -189,14 +206,14 @@ void MachineController::ApplyUpgrade(const MessageUpgrade& message) {
 
 void MachineController::OnTriggerEnter(Collider& other) {
   if (!other.CompareTag("MainPlayer")) return;
-  AddCarrier(other.gameObject().GetComponent<CarrierController>());
-  if (carpet) tween::Scale(*carpet, originScaleCarpet * 1.2f, 0.3f);
+  AddCarrier(PlayerCarrier(other));
+  SwellCarpet(carpet, originScaleCarpet, true);
 }
 
 void MachineController::OnTriggerExit(Collider& other) {
   if (!other.CompareTag("MainPlayer")) return;
-  RemoveCarrier(other.gameObject().GetComponent<CarrierController>());
-  if (carpet) tween::Scale(*carpet, originScaleCarpet, 0.3f);
+  RemoveCarrier(PlayerCarrier(other));
+  SwellCarpet(carpet, originScaleCarpet, false);
 }
 
 void MachineController::Reflect(Reflector& r) {

@@ -8,6 +8,7 @@
 #include "engine/core/Reflector.h"
 #include "game/core/UpgradeTarget.h"
 #include "game/core/UpgradeTypes.h"
+#include "game/player/ICarrierFacility.h"
 #include "game/production/BaseFarm.h"
 
 namespace gf {
@@ -36,7 +37,7 @@ struct ItemMaterial {
 // Turns materials handed over by carriers into a product: whenever every
 // material has enough units and the output pile has room, it consumes one
 // recipe, works for its production time, and adds one unit to the pile.
-class MachineController : public BaseFarm, public UpgradeTarget {
+class MachineController : public BaseFarm, public UpgradeTarget, public ICarrierFacility {
   GF_COMPONENT(MachineController)
 
  public:
@@ -56,8 +57,17 @@ class MachineController : public BaseFarm, public UpgradeTarget {
   Vec3 originScaleCarpet{1, 1, 1};
   SceneObject* objStaff = nullptr;
 
-  void AddCarrier(CarrierController* carrier);
-  void RemoveCarrier(CarrierController* carrier);
+  void AddCarrier(CarrierController* carrier) override;
+  void RemoveCarrier(CarrierController* carrier) override;
+
+  // One lane per recipe material, in recipe order, on its table objects.
+  // Materials only come in: a machine gives nothing out.
+  int LaneProduct(int lane) const override;
+  int UnitsIn(int lane) const override;
+  int CapacityLeft(int lane) const override;
+  bool GiveOne(int) override { return false; }
+  bool TakeOne(int lane) override;
+  const Transform* SlotTransform(int lane, int index) const override;
   // Topic UpgradeStats: the payload is a MessageUpgrade.
   void UpgradeStats(const std::any& payload);
   void ApplyUpgrade(const MessageUpgrade& message);

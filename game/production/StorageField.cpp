@@ -10,7 +10,6 @@
 #include "engine/physics/Collider.h"
 #include "game/core/DebugLog.h"
 #include "game/player/CarrierController.h"
-#include "game/player/CarrierZone.h"
 #include "game/world/GameManager.h"
 
 namespace gf {
@@ -68,14 +67,32 @@ void StorageField::RemoveCarrier(CarrierController* carrier) {
   LeaveZone(carriers, carrier, &CarrierController::storage);
 }
 
+int StorageField::CapacityLeft(int lane) const {
+  return lane == 0 ? std::max(capacity - totalCurrent, 0) : 0;
+}
+
+bool StorageField::GiveOne(int lane) {
+  if (lane != 0 || totalCurrent <= 0) return false;
+  RemoveItemStorage();
+  return true;
+}
+
+bool StorageField::TakeOne(int lane) {
+  if (lane != 0 || totalCurrent >= capacity) return false;
+  AddItemInStorage();
+  return true;
+}
+
+const Transform* StorageField::SlotTransform(int lane, int index) const {
+  if (lane != 0 || index < 0 || static_cast<size_t>(index) >= listItem.size()) return nullptr;
+  const SceneObject* slot = listItem[static_cast<size_t>(index)];
+  return slot ? &slot->transform() : nullptr;
+}
+
 void StorageField::Update() {
-  if (carriers.empty()) return;
-  const double now = Time::time();
-  if (now - timeTemp <= timeDelay) return;
-  timeTemp = now;
+  if (!TickDue(carriers, timeTemp, timeDelay)) return;
   // Index loop: a carrier's callbacks never change the list, but stay safe.
-  for (size_t i = 0; i < carriers.size(); ++i)
-    if (totalCurrent >= 1) carriers[i]->AddProduct(idProduct, [this] { RemoveItemStorage(); });
+  for (size_t i = 0; i < carriers.size(); ++i) carriers[i]->TakeFrom(*this);
 }
 
 void StorageField::OnTriggerEnter(Collider& other) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/player/ICarrierFacility.h"
 #include "game/production/BaseFarm.h"
 
 namespace gf {
@@ -13,7 +14,7 @@ class Transform;
 // The output buffer of a producer: producers add units one at a time, and
 // carriers standing in its zone take one each per tick. Its count is visible
 // (one object per slot), saved by position, and published as a fill ratio.
-class StorageField : public BaseFarm {
+class StorageField : public BaseFarm, public ICarrierFacility {
   GF_COMPONENT(StorageField)
 
  public:
@@ -31,8 +32,16 @@ class StorageField : public BaseFarm {
   void AddItemInStorage();
   void RemoveItemStorage();
   bool CheckStorageFull() const { return totalCurrent >= capacity; }
-  void AddCarrier(CarrierController* carrier);
-  void RemoveCarrier(CarrierController* carrier);
+  void AddCarrier(CarrierController* carrier) override;
+  void RemoveCarrier(CarrierController* carrier) override;
+
+  // One lane, 0: the pile's product in its slots.
+  int LaneProduct(int lane) const override { return lane == 0 ? idProduct : -1; }
+  int UnitsIn(int lane) const override { return lane == 0 ? totalCurrent : 0; }
+  int CapacityLeft(int lane) const override;
+  bool GiveOne(int lane) override;
+  bool TakeOne(int lane) override;
+  const Transform* SlotTransform(int lane, int index) const override;
 
   void Reflect(Reflector& r) override;
   void Validate(std::vector<FieldProblem>& problems) const override;

@@ -203,8 +203,13 @@ void CustomerController::Update() {
       SetAnimation(anim_param::kMove);
       if (Arrived(targetMove)) {
         SetAnimation(anim_param::kIdle);
+        // Back to the pool, and off this body: a copy left under the hidden
+        // customer would stay out of sight wherever it is used next.
         for (SceneObject* model : listProductBuy)
-          if (model) model->SetActive(false);
+          if (model) {
+            model->SetActive(false);
+            model->transform().SetParent(nullptr, true);
+          }
         listProductBuy.clear();
         oders.clear();
         oderCurrent = nullptr;

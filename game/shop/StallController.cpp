@@ -10,7 +10,6 @@
 #include "engine/tween/Tween.h"
 #include "game/core/DebugLog.h"
 #include "game/player/CarrierController.h"
-#include "game/player/CarrierZone.h"
 #include "game/world/GameManager.h"
 
 namespace gf {
@@ -90,29 +89,44 @@ void StallController::RemoveCustomer(CustomerController* customer) {
     if (slot && slot->customer == customer) slot->customer = nullptr;
 }
 
+int StallController::CapacityLeft(int lane) const {
+  return lane == 0 ? std::max(Capacity() - currentProduct, 0) : 0;
+}
+
+bool StallController::GiveOne(int lane) {
+  if (lane != 0 || currentProduct <= 0) return false;
+  RemoveOne();
+  return true;
+}
+
+bool StallController::TakeOne(int lane) {
+  if (lane != 0 || currentProduct >= Capacity()) return false;
+  AddOne();
+  return true;
+}
+
+const Transform* StallController::SlotTransform(int lane, int index) const {
+  if (lane != 0 || index < 0 || index >= Capacity()) return nullptr;
+  const SceneObject* model = listObjectOnStall[static_cast<size_t>(index)];
+  return model ? &model->transform() : nullptr;
+}
+
 void StallController::Update() {
-  if (carriers.empty()) return;
-  const double now = Time::time();
-  if (now - timeTemp <= timeDelay) return;
-  timeTemp = now;
-  for (size_t i = 0; i < carriers.size(); ++i) {
-    CarrierController* carrier = carriers[i];
-    if (!carrier->CheckHasProductById(idProduct) || currentProduct >= Capacity()) continue;
-    carrier->RemoveProductById(
-        idProduct, [this] { AddOne(); }, [] { DebugLog::Log("out of product"); }, 10000);
-  }
+  if (!TickDue(carriers, timeTemp, timeDelay)) return;
+  // A carrier without the product, or a full stall, is skipped quietly.
+  for (size_t i = 0; i < carriers.size(); ++i) carriers[i]->GiveTo(*this);
 }
 
 void StallController::OnTriggerEnter(Collider& other) {
   if (!other.CompareTag("MainPlayer")) return;
-  AddCarrier(other.gameObject().GetComponent<CarrierController>());
-  if (carpet) tween::Scale(*carpet, originScaleCarpet * 1.2f, 0.3f);
+  AddCarrier(PlayerCarrier(other));
+  SwellCarpet(carpet, originScaleCarpet, true);
 }
 
 void StallController::OnTriggerExit(Collider& other) {
   if (!other.CompareTag("MainPlayer")) return;
-  if (carpet) tween::Scale(*carpet, originScaleCarpet, 0.3f);
-  RemoveCarrier(other.gameObject().GetComponent<CarrierController>());
+  SwellCarpet(carpet, originScaleCarpet, false);
+  RemoveCarrier(PlayerCarrier(other));
 }
 
 void StallController::Reflect(Reflector& r) {

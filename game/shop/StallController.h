@@ -6,6 +6,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Reflector.h"
+#include "game/player/ICarrierFacility.h"
 #include "game/production/BaseFarm.h"
 
 namespace gf {
@@ -38,7 +39,7 @@ class CustomerBuyProduct {
 
 // A shop shelf selling one product: carriers hand units onto it, customers
 // take them off one at a time; the count is shown by display models and saved.
-class StallController : public BaseFarm {
+class StallController : public BaseFarm, public ICarrierFacility {
   GF_COMPONENT(StallController)
 
  public:
@@ -57,8 +58,16 @@ class StallController : public BaseFarm {
   SceneObject* objStaff = nullptr;
 
   int Capacity() const { return static_cast<int>(listObjectOnStall.size()); }
-  void AddCarrier(CarrierController* carrier);
-  void RemoveCarrier(CarrierController* carrier);
+  void AddCarrier(CarrierController* carrier) override;
+  void RemoveCarrier(CarrierController* carrier) override;
+
+  // One lane, 0: the stall's product on its display models.
+  int LaneProduct(int lane) const override { return lane == 0 ? idProduct : -1; }
+  int UnitsIn(int lane) const override { return lane == 0 ? currentProduct : 0; }
+  int CapacityLeft(int lane) const override;
+  bool GiveOne(int lane) override;
+  bool TakeOne(int lane) override;
+  const Transform* SlotTransform(int lane, int index) const override;
   // A customer asks for one unit: when there is one it leaves the shelf,
   // `posRemove` becomes the display model just switched off, `complete` runs
   // and `isMove` is true; otherwise `isMove` is false and nothing else changes.

@@ -28,13 +28,32 @@ void EffectManager::Hop(const Prefab* model, const Vec3& from, const Vec3& to, f
                         float seconds, bool linear, std::function<void()> complete) {
   SceneObject* copy = SCR_Pool::GetFreeObject(model);
   if (!copy) return;
+  copy->transform().SetParent(&transform(), /*worldPositionStays=*/true);
   copy->transform().SetPosition(from);
+  // A hop whose copy went with its scene never lands: forget such handles.
+  if (World* world = World::Current())
+    std::erase_if(flights_, [world](ObjectHandle h) { return !world->Resolve(h); });
+  flights_.push_back(copy->handle());
   auto hop = tween::Jump(copy->transform(), to, height, 1, seconds);
   if (linear) hop.SetEase(Ease::Linear);
-  hop.OnComplete([copy, complete = std::move(complete)] {
-    copy->SetActive(false);
+  // The manager may be gone by the time the hop lands (a scene change).
+  hop.OnComplete([handle = copy->handle(), complete = std::move(complete)] {
+    Land(handle);
     if (complete) complete();
   });
+}
+
+// Back to the pool: hidden and off this manager.
+void EffectManager::Land(ObjectHandle copy) {
+  if (instance) {
+    auto it = std::find(instance->flights_.begin(), instance->flights_.end(), copy);
+    if (it != instance->flights_.end()) instance->flights_.erase(it);
+  }
+  World* world = World::Current();
+  SceneObject* o = world ? world->Resolve(copy) : nullptr;
+  if (!o) return;
+  o->SetActive(false);
+  o->transform().SetParent(nullptr, /*worldPositionStays=*/true);
 }
 
 void EffectManager::SpawnProductMove(int idProduct, const Transform* start, const Transform* end,
@@ -63,8 +82,11 @@ void EffectManager::SpawnFx(int id, const Transform* spawn, float seconds, Trans
   fx->transform().SetParent(parent ? parent : &transform(), /*worldPositionStays=*/true);
   fx->transform().SetPosition(spawn->position());
   disposable = timing::After(&gameObject(), seconds, [handle = fx->handle()] {
-    if (World* world = World::Current())
-      if (SceneObject* o = world->Resolve(handle)) o->SetActive(false);
+    World* world = World::Current();
+    SceneObject* o = world ? world->Resolve(handle) : nullptr;
+    if (!o) return;
+    o->SetActive(false);
+    o->transform().SetParent(nullptr, /*worldPositionStays=*/true);
   });
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/ObjectHandle.h"
 #include "engine/timing/Subscription.h"
 #include "game/ui/FxId.h"
 
@@ -28,7 +29,8 @@ class EffectManager : public Component {
   ParticleLockAt* moneyFxUI = nullptr;
 
   // The product's unit hops from `start` to where `end` is now (read once),
-  // jump height 4, linear; it goes back to the pool on arrival.
+  // jump height 4, linear; it goes back to the pool on arrival. Every hop
+  // flies under this manager, so it is seen wherever its copy last was.
   void SpawnProductMove(int idProduct, const Transform* start, const Transform* end, float seconds,
                         std::function<void()> complete = {});
   void SpawnProductMove(int idProduct, const Vec3& start, const Transform* end, float seconds,
@@ -41,6 +43,9 @@ class EffectManager : public Component {
   }
   void SpawnMoneyUI(int count);
 
+  // The copies hopping right now (products and money), oldest first.
+  const std::vector<ObjectHandle>& Flights() const { return flights_; }
+
   void Reflect(Reflector& r) override;
 
  protected:
@@ -50,6 +55,9 @@ class EffectManager : public Component {
  private:
   void Hop(const Prefab* model, const Vec3& from, const Vec3& to, float height, float seconds,
            bool linear, std::function<void()> complete);
+  static void Land(ObjectHandle copy);
+
+  std::vector<ObjectHandle> flights_;
 };
 
 }  // namespace gf
