@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "engine/core/Component.h"
 #include "engine/core/Prefab.h"
 #include "tests/support/SimFixture.h"
 
@@ -44,15 +49,75 @@ TEST_F(SCR_PoolTest, FlushForgetsOldCopies) {
   EXPECT_FALSE(old->activeSelf()) << "the old copy stays where it was";
 }
 
-TEST_F(SCR_PoolTest, ReusedCopyKeepsTheParentItWasHiddenUnder) {
-  SceneObject* carrier = sim.Create("Carrier");
+TEST_F(SCR_PoolTest, ReusedCopyComesOutFromUnderTheParentItWasHiddenWith) {
+  // A customer that went home hid its carried copy and then itself.
+  SceneObject* customer = sim.Create("Customer");
+  customer->transform().SetPosition({5, 0, 0});
   SceneObject* copy = SCR_Pool::GetFreeObject(&unit);
-  copy->transform().SetParent(&carrier->transform(), false);
+  copy->transform().SetParent(&customer->transform(), false);
   copy->SetActive(false);
-  carrier->transform().SetPosition({5, 0, 0});
+  customer->SetActive(false);
   SceneObject* again = SCR_Pool::GetFreeObject(&unit);
   ASSERT_EQ(again, copy);
-  EXPECT_EQ(again->transform().parent(), &carrier->transform());
+  EXPECT_EQ(again->transform().parent(), nullptr);
+  EXPECT_TRUE(again->activeInHierarchy()) << "seen wherever it was last parented";
+  EXPECT_EQ(again->transform().position(), Vec3(6, 2, 3)) << "it stays where it was";
+}
+
+// A template whose copies, as they wake or are enabled, ask the pool for a
+// copy of another template: the pool must not be holding on to its entry
+// list while that list grows.
+class AsksThePool : public Component {
+  GF_COMPONENT(AsksThePool)
+
+ public:
+  const Prefab* other = nullptr;
+  bool onEnable = false;
+  SceneObject* got = nullptr;
+
+ protected:
+  void Awake() override {
+    if (!onEnable) got = SCR_Pool::GetFreeObject(other);
+  }
+  void OnEnable() override {
+    if (onEnable) got = SCR_Pool::GetFreeObject(other);
+  }
+};
+
+TEST_F(SCR_PoolTest, ACopyThatAsksThePoolWhileItIsBuiltIsStillRemembered) {
+  for (const bool onEnable : {false, true}) {
+    SCOPED_TRACE(onEnable ? "asks when enabled" : "asks when it wakes");
+    SCR_Pool::Flush();
+    std::vector<std::unique_ptr<Prefab>> others;
+    for (int i = 0; i < 4; ++i)
+      others.push_back(std::make_unique<Prefab>([](World& w, Transform* parent, std::string&) {
+        return w.CreateObject("Other", parent);
+      }));
+    int askers = 0;
+    Prefab asker([&](World& w, Transform* parent, std::string&) {
+      SceneObject* o = w.CreateObject("Asker", parent);
+      auto& c = o->AddComponent<AsksThePool>();
+      c.onEnable = onEnable;
+      c.other = others[static_cast<size_t>(askers++ % 4)].get();
+      return o;
+    });
+    // Each new asker makes the pool add an entry for a new template while
+    // the asker's own entry is being filled.
+    std::vector<SceneObject*> copies;
+    for (int i = 0; i < 4; ++i) copies.push_back(SCR_Pool::GetFreeObject(&asker));
+    ASSERT_EQ(askers, 4);
+    for (SceneObject* c : copies) {
+      ASSERT_NE(c, nullptr);
+      EXPECT_NE(c->GetComponent<AsksThePool>()->got, nullptr);
+    }
+    EXPECT_EQ(SCR_Pool::Entries().size(), 5u);
+    // Every asker was remembered: hidden, they come back instead of new ones.
+    for (SceneObject* c : copies) c->SetActive(false);
+    std::set<SceneObject*> handedOut;
+    for (size_t i = 0; i < copies.size(); ++i) handedOut.insert(SCR_Pool::GetFreeObject(&asker));
+    EXPECT_EQ(handedOut, std::set<SceneObject*>(copies.begin(), copies.end()));
+    EXPECT_EQ(askers, 4) << "no asker was built again";
+  }
 }
 
 TEST_F(SCR_PoolTest, CopyThatWentWithItsSceneIsSkipped) {
