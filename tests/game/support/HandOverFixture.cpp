@@ -14,6 +14,12 @@ void Spread(const std::vector<SceneObject*>& slots) {
 
 }  // namespace
 
+Transform* HandOverFixture::Carpet(SceneObject& facility) {
+  SceneObject* mat = Create("Carpet", &facility);
+  mat->transform().SetLocalScale({2, 1, 3});
+  return &mat->transform();
+}
+
 HandOverFixture::HandOverFixture() {
   SceneObject* audio = Create("Audio");
   audio->SetActive(false);
@@ -38,6 +44,7 @@ StallController& HandOverFixture::Stall(const Vec3& position, int idProduct, int
                                         int units) {
   StallController& stall = MakeStall("Stall", position, idProduct, capacity);
   Spread(stall.listObjectOnStall);
+  stall.carpet = Carpet(stall.gameObject());
   Frame();
   for (int i = 0; i < units; ++i) stall.TakeOne(0);
   return stall;
@@ -57,6 +64,7 @@ MachineController& HandOverFixture::Machine(const Vec3& position,
   machine.IdProduct = 2;
   machine.storage = &output;
   machine.nameUpgrade = "Juicer";
+  machine.carpet = Carpet(*root);
   for (size_t i = 0; i < materials.size(); ++i) {
     ItemMaterial m;
     m.idProduct = materials[i];

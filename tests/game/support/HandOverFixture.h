@@ -13,7 +13,8 @@ namespace gf {
 // The shop fixture plus an audio manager whose sound source tests can read,
 // and builders for a pile, a stall and a machine whose display slots all sit
 // at different places (slot i of a facility at its position + (0, i, 0)), so
-// a flight aimed one slot off lands somewhere else.
+// a flight aimed one slot off lands somewhere else. Stalls and machines get a
+// floor mat of local scale (2, 1, 3).
 class HandOverFixture : public ShopFixture {
  public:
   HandOverFixture();
@@ -29,6 +30,9 @@ class HandOverFixture : public ShopFixture {
   static std::string Clip(SoundId id) { return "sfx/" + std::to_string(static_cast<int>(id)); }
 
   AudioSource* sound = nullptr;
+
+ private:
+  Transform* Carpet(SceneObject& facility);
 };
 
 }  // namespace gf
