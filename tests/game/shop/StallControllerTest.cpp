@@ -68,7 +68,6 @@ TEST(StallControllerTest, RegistersItsWaitingPlacesAndKeepsItsCountAcrossARestar
   shop.PutPlayer({4, 0, 1});
   shop.Advance(1.0);
   ASSERT_EQ(stall.currentProduct, 3);
-  stall.customerWait[0]->customer = reinterpret_cast<CustomerController*>(&stall);  // held
 
   shop.world().Destroy(&stall.gameObject());
   shop.Frame();
@@ -77,7 +76,30 @@ TEST(StallControllerTest, RegistersItsWaitingPlacesAndKeepsItsCountAcrossARestar
   EXPECT_EQ(again.currentProduct, 3);
   EXPECT_TRUE(again.listObjectOnStall[2]->activeSelf());
   EXPECT_FALSE(again.listObjectOnStall[3]->activeSelf());
-  for (const CustomerBuyProduct* place : again.customerWait) EXPECT_EQ(place->customer, nullptr);
+  // The new stall's places join the manager's list at start-up, in order,
+  // where the order builder can claim them.
+  const auto& places = shop.manager().ListPosCustomerWaitProduct;
+  ASSERT_EQ(places.size(), 6u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(places[3 + i], again.customerWait[i]);
+}
+
+TEST(StallControllerTest, ACustomerLeavingReleasesOnlyThePlacesItHeld) {
+  ShopFixture shop;
+  StallController& stall = shop.MakeStall("Stall", {4, 0, 2}, 0, 4, 4);
+  StallController& other = shop.MakeStall("Other", {-4, 0, 2}, 1, 4, 2);
+  shop.Frame();
+  CustomerController& a = shop.MakeCustomer("A", {0, 0, 8});
+  CustomerController& b = shop.MakeCustomer("B", {1, 0, 8});
+  stall.customerWait[0]->customer = &a;
+  stall.customerWait[1]->customer = &b;
+  stall.customerWait[3]->customer = &a;
+  other.customerWait[0]->customer = &a;  // another stall's place stays its own business
+  stall.RemoveCustomer(&a);
+  const CustomerController* expected[] = {nullptr, &b, nullptr, nullptr};
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(stall.customerWait[i]->customer, expected[i]) << i;
+  EXPECT_EQ(other.customerWait[0]->customer, &a);
+  stall.RemoveCustomer(&a);  // again: nothing changes
+  EXPECT_EQ(stall.customerWait[1]->customer, &b);
 }
 
 }  // namespace
