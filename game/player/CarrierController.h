@@ -60,12 +60,14 @@ class CarrierController : public Component, public UpgradeTarget {
 
   // Puts one unit on top if there is room and runs `_complete` (the giver
   // takes it out of its count); runs `full` instead when the stack is full.
+  // At a pile (`storage` set) the unit flies from the pile's slot just emptied.
   void AddProduct(int _idProduct, const std::function<void()>& _complete,
                   const std::function<void()>& full = {});
   bool CheckHasProductById(int _idProduct) const;
   // Takes the lowest unit of the product off and runs `_complete`, or runs
   // `_finish` when none is carried. `numberMatinMachine` is the receiving
   // machine's material slot (stalls pass 10000, trucks their line index).
+  // At a stall or machine the unit flies to its slot just filled.
   void RemoveProductById(int _idProduct, const std::function<void()>& _complete,
                          const std::function<void()>& _finish, int numberMatinMachine);
   // Empties the stack at once: no callbacks, no sound, no effect.
