@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "content/loader/ContentDatabase.h"
@@ -50,12 +51,37 @@ TEST(GameStateFlowTest, LoadingBarCountsToOneHundredPercent) {
   sim.LoadScene(SceneIndex::kStartup);
   Text* percent = sim.world().Find("LoadingScreen/Bar/Percent")->GetComponent<Text>();
   Image* fill = sim.world().Find("LoadingScreen/Bar/Fill")->GetComponent<Image>();
-  sim.Advance(1.5);
-  EXPECT_NEAR(fill->fillAmount, 0.5f, 0.02f);
-  EXPECT_EQ(percent->text,
-            std::to_string(static_cast<int>(RoundHalfEven(fill->fillAmount * 100.0))) + "%");
-  sim.Advance(1.45);
-  EXPECT_EQ(percent->text.back(), '%');
+  // What the bar says at the moment the first map is asked for: the scene
+  // (and the text with it) is gone after that frame.
+  std::string whenLeaving;
+  int token = 0;
+  GameStateManager::Subscribe(&token, [&](GameState current, GameState, const std::any&) {
+    if (current == GameState::Map1) whenLeaving = percent->text;
+  });
+
+  std::vector<int> shown;
+  for (int frame = 0; frame < 600 && sim.world().activeSceneIndex() == SceneIndex::kStartup;
+       ++frame) {
+    if (frame == 90) {
+      EXPECT_NEAR(fill->fillAmount, 0.5f, 0.02f) << "halfway after 1.5 s";
+      EXPECT_EQ(percent->text,
+                std::to_string(static_cast<int>(RoundHalfEven(fill->fillAmount * 100.0))) + "%");
+    }
+    sim.Frame();
+    if (sim.world().activeSceneIndex() != SceneIndex::kStartup) break;
+    ASSERT_FALSE(percent->text.empty());
+    ASSERT_EQ(percent->text.back(), '%') << percent->text;
+    shown.push_back(std::stoi(percent->text));
+  }
+  GameStateManager::Unsubscribe(&token);
+
+  EXPECT_EQ(sim.world().activeSceneIndex(), SceneIndex::kMap1);
+  EXPECT_EQ(whenLeaving, "100%") << "the bar is full when the map is entered";
+  ASSERT_FALSE(shown.empty());
+  EXPECT_LE(shown.front(), 1);
+  EXPECT_GE(shown.back(), 99) << "the last frame before the full bar";
+  for (size_t i = 1; i < shown.size(); ++i)
+    EXPECT_LE(shown[i - 1], shown[i]) << "the percentage never goes back, frame " << i;
 }
 
 TEST(GameStateFlowTest, OverlayRulesFollowThePreviousState) {
