@@ -7,10 +7,13 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraDirector.h"
+#include "engine/render/CameraRig.h"
+#include "engine/render/LiveList.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
@@ -29,15 +32,39 @@ namespace {
 // How high the arrow's tip floats over each kind of place (world units): just
 // over the plants and the pile, over a stall's canopy, over the counter.
 constexpr float kHoverField = 1.1f;
+constexpr float kHoverGrowingField = 3.4f;  // over the growth timer, not through it
 constexpr float kHoverPile = 1.2f;
 constexpr float kHoverStall = 3.1f;
 constexpr float kHoverCashier = 1.7f;
-// A bounce of a third of a unit, about once a second, and a slow turn that
-// shows both tones of the arrow.
+// A bounce of a third of a unit, a little under once a second.
 constexpr float kBobHeight = 0.35f;
 constexpr float kBobSpeed = 5.0f;
-constexpr float kTurnDegreesPerSecond = 90.0f;
 constexpr float kEdgeBob = 14.0f;  // canvas units toward the target
+
+// Seen from a camera that looks down at the ground, an upright arrow is
+// foreshortened into a blob. Leaning its top away from the camera until it
+// stands across the line of sight shows its whole length, still pointing down
+// at the place on the screen.
+Quat FaceCamera(const Camera* camera) {
+  if (!camera) return Quat(1, 0, 0, 0);
+  const Vec3 forward = camera->transform().rotation() * Vec3(0, 0, 1);
+  const Vec3 up(0, 1, 0);
+  const Vec3 across = up - glm::dot(up, forward) * forward;
+  if (glm::length(across) < 1e-4f) return Quat(1, 0, 0, 0);
+  const Vec3 axis = glm::cross(up, glm::normalize(across));
+  const float sine = glm::length(axis);
+  if (sine < 1e-6f) return Quat(1, 0, 0, 0);
+  const float angle = std::atan2(sine, glm::dot(up, glm::normalize(across)));
+  return glm::angleAxis(angle, axis / sine);
+}
+
+// An overview camera rig has the view: the main camera says nothing about
+// what is on the screen.
+bool OverviewShowing(const World& world) {
+  for (const CameraRig* rig : LiveList<CameraRig>::items())
+    if (&rig->world() == &world) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -91,8 +118,10 @@ const SceneObject* FirstRunHint::ChooseTarget(float& hover) const {
     hover = kHoverPile;
     return &field->storage->gameObject();
   }
-  hover = kHoverField;
-  return field ? &field->gameObject() : nullptr;
+  if (!field) return nullptr;
+  const bool timerShown = field->objTimer && field->objTimer->activeInHierarchy();
+  hover = timerShown ? kHoverGrowingField : kHoverField;
+  return &field->gameObject();
 }
 
 void FirstRunHint::Update() {
@@ -114,7 +143,7 @@ void FirstRunHint::Update() {
   const Vec3 place = target_->transform().position();
   if (arrow) {
     arrow->transform().SetPosition(place + Vec3(0, hover + kBobHeight * bob, 0));
-    arrow->transform().SetEulerAngles(Vec3(0, std::fmod(t * kTurnDegreesPerSecond, 360.0f), 0));
+    arrow->transform().SetRotation(FaceCamera(Camera::Main()));
   }
   PlaceEdgeArrow(place + Vec3(0, 0.5f, 0), bob);
 }
@@ -125,7 +154,7 @@ void FirstRunHint::PlaceEdgeArrow(const Vec3& worldPoint, float bob) {
   const Camera* camera = Camera::Main();
   const Input* input = Input::Current();
   Canvas* canvas = element.GetComponentInParent<Canvas>();
-  if (!camera || !input || !canvas) {
+  if (!camera || !input || !canvas || OverviewShowing(world())) {
     element.SetActive(false);
     return;
   }
