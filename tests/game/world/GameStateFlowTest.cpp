@@ -5,7 +5,9 @@
 
 #include "content/loader/ContentDatabase.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ui/NotiManager.h"
 #include "game/world/GameStateManager.h"
@@ -82,6 +84,40 @@ TEST(GameStateFlowTest, LoadingBarCountsToOneHundredPercent) {
   EXPECT_GE(shown.back(), 99) << "the last frame before the full bar";
   for (size_t i = 1; i < shown.size(); ++i)
     EXPECT_LE(shown[i - 1], shown[i]) << "the percentage never goes back, frame " << i;
+}
+
+TEST(GameStateFlowTest, TheLoadingScreenFitsEveryScreenAndItsIconRidesTheBar) {
+  struct Screen {
+    float width, height;
+  };
+  const Screen screens[] = {{540, 960}, {960, 540}, {1080, 2400}, {2400, 1080}, {320, 240}};
+  for (const Screen& screen : screens) {
+    SimFixture sim;
+    sim.engine().input().SetScreenSize({screen.width, screen.height});
+    sim.LoadScene(SceneIndex::kStartup);
+    const std::string name = std::to_string(static_cast<int>(screen.width)) + "x" +
+                             std::to_string(static_cast<int>(screen.height));
+    auto rect = [&](const char* path) {
+      return sim.world().Find(path)->GetComponent<RectTransform>()->screenRect();
+    };
+    sim.Advance(1.5);
+    for (const char* path :
+         {"LoadingScreen/Logo", "LoadingScreen/Bar", "LoadingScreen/Bar/Percent"}) {
+      const UiRect r = rect(path);
+      EXPECT_GE(r.min.x, -0.5f) << path << " on " << name;
+      EXPECT_GE(r.min.y, -0.5f) << path << " on " << name;
+      EXPECT_LE(r.max().x, screen.width + 0.5f) << path << " on " << name;
+      EXPECT_LE(r.max().y, screen.height + 0.5f) << path << " on " << name;
+      EXPECT_GT(r.size.x, 0) << path << " on " << name;
+    }
+    const UiRect bar = rect("LoadingScreen/Bar");
+    EXPECT_NEAR(bar.center().x, screen.width / 2, 1) << name << ": centred";
+    EXPECT_GT(rect("LoadingScreen/Logo").min.y, bar.max().y) << name << ": the logo over the bar";
+    // Halfway through, the icon is halfway along the bar.
+    const UiRect icon = rect("LoadingScreen/Bar/Icon");
+    EXPECT_NEAR(icon.center().x, bar.center().x, bar.size.x * 0.05f) << name;
+    EXPECT_NEAR(icon.center().y, bar.center().y, bar.size.y) << name;
+  }
 }
 
 TEST(GameStateFlowTest, OverlayRulesFollowThePreviousState) {
