@@ -9,7 +9,11 @@ namespace gf {
 namespace {
 
 float ScaleFor(CanvasScaler::ScreenMatchMode mode, Vec2 reference, float match, Vec2 screen) {
-  if (screen.x <= 0 || screen.y <= 0 || reference.x <= 0 || reference.y <= 0) return 1;
+  // Written so that NaN fails every test: a damaged size gives 1, not NaN.
+  if (!(screen.x > 0 && screen.y > 0 && reference.x > 0 && reference.y > 0)) return 1;
+  if (!std::isfinite(screen.x) || !std::isfinite(screen.y) || !std::isfinite(reference.x) ||
+      !std::isfinite(reference.y))
+    return 1;
   const float ratioX = screen.x / reference.x;
   const float ratioY = screen.y / reference.y;
   switch (mode) {
@@ -22,14 +26,15 @@ float ScaleFor(CanvasScaler::ScreenMatchMode mode, Vec2 reference, float match, 
   }
   // A plain lerp of the ratios would favour the larger one; blending the
   // logarithms makes 0.5 the geometric mean, so halving and doubling balance.
-  const float t = Clamp01(match);
+  const float t = std::isfinite(match) ? Clamp01(match) : 0.0f;
   return std::exp2(Lerp(std::log2(ratioX), std::log2(ratioY), t));
 }
 
 }  // namespace
 
 float CanvasScaler::ScaleFactorFor(Vec2 screenSize) const {
-  if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1;
+  if (uiScaleMode == ScaleMode::ConstantPixelSize)
+    return scaleFactor > 0 && std::isfinite(scaleFactor) ? scaleFactor : 1;
   return ScaleFor(screenMatchMode, referenceResolution, matchWidthOrHeight, screenSize);
 }
 
@@ -47,11 +52,14 @@ void CanvasScaler::Reflect(Reflector& r) {
 }
 
 void CanvasScaler::Validate(std::vector<FieldProblem>& problems) const {
-  if (referenceResolution.x <= 0 || referenceResolution.y <= 0)
+  // Negated so that NaN is refused too.
+  if (!(referenceResolution.x > 0 && referenceResolution.y > 0) ||
+      !std::isfinite(referenceResolution.x) || !std::isfinite(referenceResolution.y))
     problems.push_back({"referenceResolution", "both sides must be above 0"});
-  if (matchWidthOrHeight < 0 || matchWidthOrHeight > 1)
+  if (!(matchWidthOrHeight >= 0 && matchWidthOrHeight <= 1))
     problems.push_back({"matchWidthOrHeight", "must be between 0 and 1"});
-  if (scaleFactor <= 0) problems.push_back({"scaleFactor", "must be above 0"});
+  if (!(scaleFactor > 0) || !std::isfinite(scaleFactor))
+    problems.push_back({"scaleFactor", "must be above 0"});
 }
 
 GF_REGISTER_COMPONENT(CanvasScaler);

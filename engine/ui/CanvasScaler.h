@@ -14,8 +14,11 @@ namespace gf {
 // scaled to the screen. MatchWidthOrHeight blends the width and height ratios
 // in log space: scale = 2^lerp(log2(screen.x / ref.x), log2(screen.y / ref.y),
 // matchWidthOrHeight), so 0 keeps the reference width, 1 the reference
-// height. Expand takes the smaller ratio (the whole reference area fits),
-// Shrink the larger. ConstantPixelSize uses scaleFactor as it stands.
+// height. Expand takes the smaller ratio, so the whole reference area fits
+// on any screen, portrait, landscape or tiny: a layout made for the
+// reference keeps every element whole (the HUD's choice). Shrink takes the
+// larger, so the canvas never exceeds the reference and part of it may fall
+// off the screen. ConstantPixelSize uses scaleFactor as it stands.
 class CanvasScaler : public Component {
   GF_COMPONENT(CanvasScaler)
 
@@ -30,7 +33,7 @@ class CanvasScaler : public Component {
   float matchWidthOrHeight = 0;
 
   // Screen pixels per canvas unit for a screen of this size in pixels. A
-  // degenerate screen or reference (zero or negative) gives 1.
+  // degenerate screen or reference (zero, negative or not finite) gives 1.
   float ScaleFactorFor(Vec2 screenSize) const;
   // The scale of a canvas without a scaler component of its own.
   static float DefaultScaleFactorFor(Vec2 screenSize);

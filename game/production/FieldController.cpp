@@ -54,6 +54,7 @@ void FieldController::Start() {
   for (ItemOnField* cell : ListItemOnField)
     if (cell) cell->ShowRestored(currentStatus);
   SaveFollowPosition(kStatusKey, std::string(StatusName(currentStatus)));
+  ShowMissingCells();
 }
 
 void FieldController::Post(StatusPlayer status) {
@@ -65,6 +66,25 @@ void FieldController::ChangeItemOnField(StatusField status) {
   for (ItemOnField* cell : ListItemOnField)
     if (cell) cell->StatusItemOnField(status);
   SaveFollowPosition(kStatusKey, std::string(StatusName(status)));
+  ShowMissingCells();
+}
+
+bool FieldController::PartlyPlanted() const {
+  if (currentStatus != StatusField::free) return false;
+  bool planted = false, empty = false;
+  for (const ItemOnField* cell : ListItemOnField) {
+    if (!cell) continue;
+    (cell->onTree ? planted : empty) = true;
+  }
+  return planted && empty;
+}
+
+void FieldController::ShowMissingCells() {
+  // The field only grows once every cell is planted; a cell that was missed
+  // is easy to overlook, so it is marked until it is planted too.
+  const bool partly = PartlyPlanted();
+  for (ItemOnField* cell : ListItemOnField)
+    if (cell && cell->objEmpty) cell->objEmpty->SetActive(partly && !cell->onTree);
 }
 
 void FieldController::StartGrowing(bool restored) {
@@ -76,10 +96,12 @@ void FieldController::StartGrowing(bool restored) {
         if (objTimer) objTimer->SetActive(false);
         if (currentStatus != StatusField::growing) return;
         ChangeItemOnField(StatusField::havest);
-        if (!restored && playerOnField) {
-          Post(StatusPlayer::thuhoach);
-          watering = false;
+        if (playerOnField) {
+          // A ripe field needs no water: the button must not outlive the growth.
+          if (UIController* hud = Hud()) hud->ShowWater(false, [this] { watering = false; });
+          if (!restored) Post(StatusPlayer::thuhoach);
         }
+        watering = false;
         HarvestCheck();
       },
       {},
@@ -114,7 +136,9 @@ void FieldController::HarvestCheck() {
 void FieldController::ShowWaterButton() {
   if (UIController* hud = Hud())
     hud->ShowWater(true, [this] {
-      if (!playerOnField) return;
+      // Handlers pile up on the button; one added while this field grew may
+      // run after it ripened, when there is nothing to water.
+      if (!playerOnField || currentStatus != StatusField::growing) return;
       watering = true;
       Post(StatusPlayer::tuoinuoc);
     });
@@ -224,6 +248,7 @@ void ItemOnField::OnTriggerEnter(Collider& other) {
       onTree = true;
       Show(0);
       SaveFollowPosition(kCellKey, TextForms::FormatBool(true));
+      fieldController->ShowMissingCells();
       if (AudioManager::instance) AudioManager::instance->PlaySound(SoundId::Plant);
       break;
     case StatusField::havest: {
@@ -255,6 +280,7 @@ void ItemOnField::OnTriggerStay(Collider& other) {
 
 void ItemOnField::Reflect(Reflector& r) {
   GF_FIELD(r, objStatus);
+  GF_FIELD(r, objEmpty);
 }
 
 GF_REGISTER_COMPONENT(FieldController);

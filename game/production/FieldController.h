@@ -41,6 +41,11 @@ class FieldController : public BaseFarm {
 
   void ChangeItemOnField(StatusField status);
   void CheckWaterAll();
+  // True while the field is free with some cells planted and some not.
+  bool PartlyPlanted() const;
+  // Shows the empty-cell marker of every unplanted cell of a partly planted
+  // field and hides all markers otherwise.
+  void ShowMissingCells();
   void ActionFarmerAuto() { isAuto = true; }
   void TurnOffAutoFarmer() { isAuto = false; }
 
@@ -67,6 +72,9 @@ class ItemOnField : public BaseFarm {
 
  public:
   std::array<SceneObject*, 2> objStatus{};  // 0 planted or growing, 1 grown
+  // Shown while the cell is empty and others of its field are planted; none
+  // for a cell without a marker.
+  SceneObject* objEmpty = nullptr;
   FieldController* fieldController = nullptr;
   bool onTree = false;
   bool isWater = false;

@@ -1,5 +1,8 @@
 #include "game/ui/UIController.h"
 
+#include <cmath>
+
+#include "engine/core/Log.h"
 #include "engine/core/Reflector.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
@@ -58,8 +61,12 @@ void UIController::AddMoney(int money) {
   if (GameManager::instance) GameManager::instance->ChangeMoney(money, true);
 }
 
-void UIController::ChangeUiMoney(int startValue, int endValue, bool anim) {
+void UIController::ChangeUiMoney(double startValue, double endValue, bool anim) {
   if (!txtMoney) return;
+  if (!std::isfinite(startValue) || !std::isfinite(endValue)) {
+    Log::Warning("UIController.ChangeUiMoney: the balance is not a number");
+    return;
+  }
   if (anim && endValue <= 9999)
     txtMoney->CountTo(startValue, endValue, 0.5f, 0.0f, "{0}");
   else

@@ -37,7 +37,12 @@ class UIController : public Component {
   // action, then hides the button). Hide: the button goes, then the action runs.
   void ShowWater(bool isShow, std::function<void()> action);
   void AddMoney(int money);
-  void ChangeUiMoney(int startValue, int endValue, bool anim);
+  // Refreshes the money counter from the balance before and after a change:
+  // counts up or down over 0.5 s when animated and the new balance is at most
+  // 9999, else shows the compact form at once. Doubles all the way, so any
+  // balance shows (3 000 000 001 reads "3B"); a value that is not finite is
+  // refused with a log line.
+  void ChangeUiMoney(double startValue, double endValue, bool anim);
   void StartMiniGame();
   void BtnAdsCustomer();
   void OnChangeMap();

@@ -9,18 +9,24 @@ namespace gf {
 
 class Text;
 
-// Counts an integer shown in a text up or down to a new value.
+// Counts a whole number shown in a text up or down to a new value. Values are
+// doubles so balances beyond the int range pass through unharmed.
 class TextExtend {
  public:
   // Replaces any count running on the same text (without completing it).
   // timeAnimation -1 means endValue × 0.01 s, kept within 0.25 … 1.5 s. The
-  // text shows `format` with "{0}" replaced by the value: each new integer
-  // once while counting, then endValue at the end.
-  static void CountText(Text* text, int startValue, int endValue, float timeAnimation,
+  // text shows `format` with "{0}" replaced by the value: startValue as soon
+  // as the count begins (at once, or when the delay is over), each new whole
+  // number once while counting, then endValue at the end. A count whose start
+  // equals its end shows nothing until it completes. Values that are not
+  // finite are refused (nothing changes).
+  static void CountText(Text* text, double startValue, double endValue, float timeAnimation,
                         float delayTime, const std::string& format,
-                        const std::function<void(int)>& onChange = {},
+                        const std::function<void(double)>& onChange = {},
                         const std::function<void()>& onComplete = {});
-  static std::string Format(const std::string& format, int value);
+  // `value` rounded down to a whole number, written without exponent or
+  // separators ("3000000001").
+  static std::string Format(const std::string& format, double value);
 };
 
 // The HUD's money counter.
@@ -32,7 +38,7 @@ class UITextNumber : public Component {
   std::string soundCount = "sfx_score_loop";
   std::string soundCompleted = "sfx_score_stop";
 
-  void CountTo(int startValue, int endValue, float timeAnimation, float delayTime,
+  void CountTo(double startValue, double endValue, float timeAnimation, float delayTime,
                const std::string& fomat, const std::function<void()>& complete = {});
   // Shows a text at once; a running count goes on and ends on its own value.
   void SetText(const std::string& value);

@@ -42,8 +42,18 @@ void LoadingManager::OnStateChanged(GameState current) {
 void LoadingManager::Start() {
   GameStateManager::LoadMain();
 
-  if (icon && iconMoveTarget)
-    tween::Move(icon->transform(), iconMoveTarget->position(), kLoadSeconds).SetEase(Ease::Linear);
+  if (icon && iconMoveTarget) {
+    // The bar is placed by its anchors at the first layout, after this: a
+    // world position read now would be stale. Where the end point shares the
+    // icon's parent, the move is made in that parent's frame, which the bar
+    // carries along wherever the layout puts it.
+    Transform& moved = icon->transform();
+    Transform* parent = moved.parent();
+    if (parent && iconMoveTarget->parent() == parent)
+      tween::LocalMove(moved, iconMoveTarget->localPosition(), kLoadSeconds).SetEase(Ease::Linear);
+    else
+      tween::Move(moved, iconMoveTarget->position(), kLoadSeconds).SetEase(Ease::Linear);
+  }
 
   if (imgFill) {
     Image* fill = imgFill;

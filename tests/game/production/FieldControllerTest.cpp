@@ -4,8 +4,11 @@
 
 #include <any>
 
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/EventDispatcher.h"
 #include "game/player/StatusPlayer.h"
+#include "game/ui/UIController.h"
 #include "tests/game/support/FarmFixture.h"
 
 namespace gf {
@@ -51,6 +54,8 @@ class FieldFixture : public FarmFixture {
       c.size = {0.6f, 2, 0.6f};
       auto& cell = cellObject->AddComponent<ItemOnField>();
       cell.objStatus = {Create("Sprout", cellObject), Create("Ripe", cellObject)};
+      cell.objEmpty = Create("Empty", cellObject);
+      cell.objEmpty->SetActive(false);
       field->ListItemOnField.push_back(&cell);
     }
     root->SetActive(true);
@@ -64,6 +69,24 @@ class FieldFixture : public FarmFixture {
   void LeaveField() {
     PutPlayer({0, 0, 20});
     Frames(4);
+  }
+  // A HUD with only its water button, as the field sees it.
+  Button& AddWaterButton() {
+    SceneObject* hud = Create("HUD");
+    SceneObject* water = Create("Water", hud);
+    water->AddComponent<RectTransform>();
+    water->SetActive(false);
+    auto& ui = hud->AddComponent<UIController>();
+    ui.btnWater = &water->AddComponent<Button>();
+    manager().uIController = &ui;
+    return *ui.btnWater;
+  }
+  // Which cells show their empty-cell marker, as a string of 0 and 1.
+  std::string Marked() const {
+    std::string out;
+    for (const ItemOnField* cell : field->ListItemOnField)
+      out += cell->objEmpty->activeSelf() ? '1' : '0';
+    return out;
   }
   int Planted() const {
     int n = 0;
@@ -190,6 +213,78 @@ TEST(FieldControllerTest, FarmWorkerPlantsButAnnouncesNothing) {
   f.Frames(4);
   EXPECT_EQ(f.field->currentStatus, StatusField::growing);
   EXPECT_TRUE(f.listener_->heard.empty());
+}
+
+TEST(FieldControllerTest, TheWaterButtonGoesWhenTheFieldRipensUnderThePlayer) {
+  FieldFixture f(2, 8, 3);
+  Button& water = f.AddWaterButton();
+  f.StepOn(0);
+  f.StepOn(1);
+  ASSERT_EQ(f.field->currentStatus, StatusField::growing);
+  EXPECT_TRUE(water.gameObject().activeSelf()) << "a growing field under the player offers water";
+
+  // The player stays on the field until it is ripe.
+  f.Advance(3.1);
+  ASSERT_EQ(f.field->currentStatus, StatusField::havest);
+  EXPECT_FALSE(water.gameObject().activeSelf()) << "nothing left to water";
+  EXPECT_FALSE(f.field->watering);
+
+  // A press that still reaches the button (its handlers stay) must not hand
+  // the farmer the watering can on a ripe field.
+  f.listener_->heard.clear();
+  water.onClick.Invoke();
+  EXPECT_FALSE(f.field->watering);
+  for (StatusPlayer s : f.listener_->heard) EXPECT_NE(s, StatusPlayer::tuoinuoc);
+}
+
+TEST(FieldControllerTest, PressingWaterOnAGrowingFieldStartsWatering) {
+  FieldFixture f(2, 8, 30);
+  Button& water = f.AddWaterButton();
+  f.StepOn(0);
+  f.StepOn(1);
+  ASSERT_TRUE(water.gameObject().activeSelf());
+  water.onClick.Invoke();
+  EXPECT_TRUE(f.field->watering);
+  EXPECT_EQ(f.listener_->heard.back(), StatusPlayer::tuoinuoc);
+  EXPECT_FALSE(water.gameObject().activeSelf()) << "a press hides the button";
+}
+
+TEST(FieldControllerTest, EmptyCellsAreMarkedOnlyWhileTheFieldIsPartlyPlanted) {
+  FieldFixture f(3, 8, 1);
+  struct Step {
+    int cell;  // the cell walked onto; -1: wait for the growth instead
+    const char* marked;
+  };
+  const Step steps[] = {
+      {0, "011"},               // one planted: the two missing cells show
+      {2, "010"},               // the gap in the middle is the one left
+      {1, "000"},               // all planted: growing, nothing to mark
+      {-1, "000"},              // ripe
+      {0, "000"},               // harvesting
+      {1, "000"},  {2, "000"},  // all harvested: free and empty, not partly planted
+  };
+  EXPECT_EQ(f.Marked(), "000") << "an empty field is not partly planted";
+  for (const Step& s : steps) {
+    if (s.cell >= 0)
+      f.StepOn(s.cell);
+    else
+      f.Advance(1.1);
+    EXPECT_EQ(f.Marked(), s.marked) << "after cell " << s.cell;
+  }
+  EXPECT_EQ(f.field->currentStatus, StatusField::free);
+  EXPECT_EQ(f.pile->totalCurrent, 3);
+}
+
+TEST(FieldControllerTest, MarkersOfMissedCellsComeBackAfterARestart) {
+  FieldFixture f(3, 8, 6);
+  f.StepOn(1);
+  f.LeaveField();
+  f.world().Destroy(&f.field->gameObject());
+  f.world().Destroy(&f.pile->gameObject());
+  f.Frame();
+  f.Build(3, 8, 6);
+  f.Frame();
+  EXPECT_EQ(f.Marked(), "101");
 }
 
 }  // namespace

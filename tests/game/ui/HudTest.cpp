@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -126,6 +131,132 @@ TEST(HudTest, SoundsPlayAtTheSavedVolumeSquaredAndTheMiniGameMutesTheMap) {
   EXPECT_FALSE(f.mini->mute);
   AudioManager::instance->OutMiniGame();
   EXPECT_FALSE(f.music->mute);
+}
+
+TEST(HudTest, TheMoneyCounterShowsEveryBalanceInCompactForm) {
+  struct Case {
+    double balance;
+    const char* text;
+  };
+  // Past the int range too: a balance never goes through an int on its way.
+  const Case cases[] = {
+      {0, "0"},
+      {999, "999"},
+      {1000, "1K"},
+      {10000, "10K"},
+      {2147483647.0, "2,1B"},
+      {2147483648.0, "2,1B"},
+      {3000000001.0, "3B"},
+      {4294967296.0, "4,3B"},
+      {1e15, "1aa"},
+  };
+  HudFixture f;
+  for (const Case& c : cases) {
+    f.ui->ChangeUiMoney(0, c.balance, false);
+    EXPECT_EQ(f.text->text, c.text) << c.balance;
+    // An animated change to a large balance is not counted but jumps too.
+    f.ui->ChangeUiMoney(c.balance / 2, c.balance, c.balance >= 10000);
+    EXPECT_EQ(f.text->text, c.text) << c.balance << " animated";
+  }
+}
+
+TEST(HudTest, ABalanceThatIsNotANumberLeavesTheCounterAlone) {
+  HudFixture f;
+  f.ui->ChangeUiMoney(0, 250, false);
+  f.ui->ChangeUiMoney(250, std::nan(""), false);
+  f.ui->ChangeUiMoney(250, std::numeric_limits<double>::infinity(), true);
+  EXPECT_EQ(f.text->text, "250");
+}
+
+// Every text a count writes, in order.
+struct CountLog {
+  std::vector<double> values;
+  bool done = false;
+};
+
+TEST(HudTest, ACountShowsItsStartFirstAndEachWholeNumberOnceOnTheWayToItsEnd) {
+  struct Case {
+    double start, end;
+    float delay;
+  };
+  const Case cases[] = {
+      {0, 100, 0},                      // up
+      {100, 0, 0},                      // down
+      {0, 100, 0.2f},                   // after a delay
+      {3000000001.0, 500, 0},           // down from beyond the int range
+      {2147483000.0, 2147484000.0, 0},  // across the int limit
+  };
+  for (const Case& c : cases) {
+    HudFixture f;
+    f.text->SetText("before");
+    CountLog log;
+    TextExtend::CountText(
+        f.text, c.start, c.end, 0.5f, c.delay, "{0}", [&](double v) { log.values.push_back(v); },
+        [&] { log.done = true; });
+    const std::string name = std::to_string(c.start) + " to " + std::to_string(c.end);
+    if (c.delay == 0) {
+      EXPECT_EQ(f.text->text, TextExtend::Format("{0}", c.start)) << name << ": at once";
+    } else {
+      f.Advance(0.1);
+      EXPECT_EQ(f.text->text, "before") << name << ": nothing during the delay";
+    }
+    f.Advance(c.delay + 0.6);
+    EXPECT_TRUE(log.done) << name;
+    ASSERT_FALSE(log.values.empty()) << name;
+    EXPECT_EQ(log.values.front(), c.start) << name << ": the start shows first";
+    EXPECT_EQ(f.text->text, TextExtend::Format("{0}", c.end)) << name;
+    const double step = c.end > c.start ? 1 : -1;
+    for (size_t i = 1; i < log.values.size(); ++i)
+      ASSERT_GT((log.values[i] - log.values[i - 1]) * step, 0)
+          << name << ": in order, each at most once";
+  }
+}
+
+TEST(HudTest, ACountFromAValueToItselfShowsOnlyItsEndAtCompletion) {
+  HudFixture f;
+  f.text->SetText("before");
+  CountLog log;
+  TextExtend::CountText(f.text, 42, 42, 0.5f, 0, "{0} coins",
+                        [&](double v) { log.values.push_back(v); });
+  f.Advance(0.3);
+  EXPECT_EQ(f.text->text, "before");
+  f.Advance(0.3);
+  EXPECT_EQ(f.text->text, "42 coins");
+  EXPECT_TRUE(log.values.empty());
+}
+
+TEST(HudTest, ASecondCountReplacesTheFirstWhichNeverShowsItsEnd) {
+  HudFixture f;
+  CountLog first;
+  TextExtend::CountText(
+      f.text, 0, 1000, 0.5f, 0, "{0}", [&](double v) { first.values.push_back(v); },
+      [&] { first.done = true; });
+  f.Advance(0.1);
+  f.ui->ChangeUiMoney(5000, 5100, true);
+  EXPECT_EQ(f.text->text, "5000");
+  f.Advance(0.6);
+  EXPECT_FALSE(first.done);
+  for (double v : first.values) EXPECT_NE(v, 1000);
+  EXPECT_EQ(f.text->text, "5100");
+}
+
+TEST(HudTest, WholeNumbersAreWrittenWithoutExponentOrSeparators) {
+  struct Case {
+    const char* format;
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"{0}", 0, "0"},
+      {"{0}", -0.0, "0"},
+      {"{0}", 12.9, "12"},
+      {"{0}", -3.5, "-4"},
+      {"{0}", 3000000001.0, "3000000001"},
+      {"{0}", 1e15, "1000000000000000"},
+      {"{0} / {0}", 7, "7 / 7"},
+      {"no value", 7, "no value"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TextExtend::Format(c.format, c.value), c.text) << c.text;
 }
 
 }  // namespace
