@@ -52,8 +52,7 @@ void GameManager::ChangeMoney(double _moneyChange, bool animation) {
   if (PlayerPrefSave::Money() < 0) PlayerPrefSave::SetMoney(0);
   const double now = PlayerPrefSave::Money();
   if (uIController)
-    uIController->ChangeUiMoney(static_cast<int>(std::trunc(old)),
-                                static_cast<int>(std::trunc(now)), animation);
+    uIController->ChangeUiMoney(std::trunc(old), std::trunc(now), animation);
 }
 
 float GameManager::ValueUpgrade(const std::string& targetName, int Level,

@@ -157,6 +157,10 @@ TEST(HudTest, TheMoneyCounterShowsEveryBalanceInCompactForm) {
     // An animated change to a large balance is not counted but jumps too.
     f.ui->ChangeUiMoney(c.balance / 2, c.balance, c.balance >= 10000);
     EXPECT_EQ(f.text->text, c.text) << c.balance << " animated";
+    // And through the game manager, which is how the balance reaches the HUD in play.
+    PlayerPrefSave::SetMoney(c.balance);
+    f.manager().ChangeMoney(0, false);
+    EXPECT_EQ(f.text->text, c.text) << c.balance << " through ChangeMoney";
   }
 }
 
