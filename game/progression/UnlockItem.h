@@ -11,6 +11,7 @@
 namespace gf {
 
 class Collider;
+class Image;
 class SceneObject;
 class Text;
 class Transform;
@@ -28,6 +29,8 @@ class UnlockItem : public Component {
   SceneObject* objLock = nullptr;
   Text* txtPrice = nullptr;
   Text* txtPrice2 = nullptr;
+  // Optional: fills from 0 to 1 as the price is paid off.
+  Image* imgFill = nullptr;
   std::vector<SceneObject*> listUnlockFollow;
   std::vector<SceneObject*> listLockFollow;
   Subscription disposable;
@@ -37,10 +40,13 @@ class UnlockItem : public Component {
   bool isUnlockChangeMap = false;
   Transform* targetZoom = nullptr;
   int originPrice = 0;
+  float fullPrice = 0;  // the editor's price, taken at start-up
 
   // Completes the unlock at once, whatever price remains.
   void ActionUnlock();
   bool unlocked() const;
+  // How much of the full price has been paid, 0..1.
+  float Progress() const;
 
   void Reflect(Reflector& r) override;
 
@@ -52,6 +58,7 @@ class UnlockItem : public Component {
  private:
   void CheckUnlock();
   void PaymentTick();
+  // The remaining price on the labels and the paid share on the fill.
   void ShowPrice();
 };
 
