@@ -91,8 +91,8 @@ bool Owns(const Hazard& h, const SceneObject* o) {
 }
 
 // Every place the player walks between in the loop of the first map, and
-// everything that takes from the player on contact: unlock pads take money,
-// the recycle bin takes the whole stack.
+// where each run starts; and everything that takes from the player on
+// contact: unlock pads take money, the recycle bin takes the whole stack.
 class MapLayout {
  public:
   explicit MapLayout(World& world) {
@@ -102,6 +102,12 @@ class MapLayout {
           o->GetComponent<MachineController>() || o->GetComponent<StallController>() ||
           o->GetComponent<CashierController>() || o->GetComponent<RecyleController>())
         facilities.push_back({o, StandingPoint(*o)});
+      // Every run starts here, so the first walk of each run sets out from it.
+      if (o->tag() == "MainPlayer") {
+        Vec3 start = o->transform().position();
+        start.y = 0;
+        facilities.push_back({o, start});
+      }
       if (auto* zone = o->GetComponent<UnlockItem>()) {
         Hazard h{o, TriggerOf(*o), {}};
         if (zone->objUnlock) h.owns.push_back(zone->objUnlock);
@@ -210,6 +216,7 @@ TEST_F(MapLayoutTest, APadOrBinPutOnAWalkIsCaught) {
       {"Shop/ZoneStallKetchup", {5, 0, 13.5f}, "Shop/StallTomato -> Shop/CashierA crosses "},
       {"Farm/ZoneKetchupMaker", {4, 0, 8}, "Farm/FieldTomato/Pile -> Shop/CashierA crosses "},
       {"Farm/RecycleBin", {-2, 0, 8}, "Farm/FieldTomato/Pile -> Shop/StallCorn crosses "},
+      {"Farm/ZoneKetchupMaker", {-2, 0, 2}, "Player -> Farm/FieldCorn crosses "},
   };
   for (const Case& c : cases) {
     sim.LoadScene(1);
