@@ -95,18 +95,25 @@ void UnlockItem::CheckUnlock() {
 void UnlockItem::OnTriggerEnter(Collider& other) {
   if (!other.CompareTag("MainPlayer") || unlocked()) return;
   Log::Debug("unlock: " + gameObject().name() + " paying at t=" + std::to_string(Time::time()));
+  paidThisVisit_ = 0;
   disposable.Cancel();
   disposable = timing::Every(&gameObject(), 0.1, [this] { PaymentTick(); });
 }
 
 void UnlockItem::OnTriggerExit(Collider& other) {
-  if (other.CompareTag("MainPlayer")) disposable.Cancel();
+  if (!other.CompareTag("MainPlayer")) return;
+  disposable.Cancel();
+  if (paidThisVisit_ > 0)
+    Log::Debug("unlock: " + gameObject().name() + " left after paying " +
+               std::to_string(paidThisVisit_) + " at t=" + std::to_string(Time::time()));
+  paidThisVisit_ = 0;
 }
 
 void UnlockItem::PaymentTick() {
   const float step = CurrencyManager::ReduceMoney(price, PlayerPrefSave::Money());
   if (step > 0) {
     price -= step;
+    paidThisVisit_ += step;
     PlayerPrefSave::SetTotalMoneyUsed(PlayerPrefSave::TotalMoneyUsed() + step);
     GameStats::moneySpent += step;
     GameManager* gm = GameManager::instance;

@@ -60,6 +60,8 @@ class UnlockItem : public Component {
   void PaymentTick();
   // The remaining price on the labels and the paid share on the fill.
   void ShowPrice();
+
+  float paidThisVisit_ = 0;  // for the diagnostic line when the player steps off
 };
 
 // Pulses a zone's floor marker.
