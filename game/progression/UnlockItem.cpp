@@ -199,6 +199,11 @@ void UnlockItem::Reflect(Reflector& r) {
   GF_FIELD(r, targetZoom);
 }
 
+void UnlockItem::Validate(std::vector<FieldProblem>& problems) const {
+  if (!std::isfinite(price) || price < 1)
+    problems.push_back({"price", "a zone's price must be a number of at least 1"});
+}
+
 void AnimFloorUnlock::Start() {
   transform().SetLocalScale(FromScale);
   tween::Scale(transform(), ToScale, timeScale).SetEase(ease).SetLoops(-1, LoopType::Yoyo);

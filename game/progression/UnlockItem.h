@@ -49,6 +49,7 @@ class UnlockItem : public Component {
   float Progress() const;
 
   void Reflect(Reflector& r) override;
+  void Validate(std::vector<FieldProblem>& problems) const override;
 
  protected:
   void Start() override;

@@ -5,6 +5,7 @@
 #include <any>
 #include <limits>
 
+#include "content/loader/ContentDatabase.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -212,6 +213,21 @@ TEST(UnlockItemTest, PayingOnAfterAReloadCarriesTheFillOn) {
   f.PayTicks(2);
   EXPECT_FLOAT_EQ(f.zone->price, 80);
   EXPECT_NEAR(f.fill->fillAmount, 0.2f, 1e-5);
+}
+
+TEST(UnlockItemTest, AZoneWithoutAPriceIsRefusedWhenTheSceneLoads) {
+  for (const char* price : {"0", "-5", "0.5"}) {
+    SimFixture sim;
+    const std::string scene =
+        std::string(
+            R"({"objects": [{"name": "Zone", "components": [{"type": "UnlockItem", "price": )") +
+        price + "}]}]}";
+    std::string error;
+    EXPECT_FALSE(SimFixture::Content().LoadSceneText(scene, "bad.json", sim.world(), error));
+    EXPECT_EQ(error,
+              "bad.json: #Zone: UnlockItem.price: a zone's price must be a number of at least 1")
+        << price;
+  }
 }
 
 }  // namespace
