@@ -1,7 +1,9 @@
 #include "game/progression/UnlockItem.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/core/Reflector.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -9,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/timing/TimerScheduler.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/CurrencyManager.h"
 #include "game/core/EventDispatcher.h"
@@ -41,11 +44,29 @@ bool UnlockItem::unlocked() const {
   return PlayerPrefSave::CheckUnlockItem(gameObject().name());
 }
 
+float UnlockItem::Progress() const {
+  if (!(fullPrice > 0)) return 1;
+  return std::clamp(1 - price / fullPrice, 0.0f, 1.0f);
+}
+
 void UnlockItem::Start() {
   originPrice = static_cast<int>(std::trunc(price));
+  fullPrice = price;
   if (!collider) collider = GetComponent<Collider>();
   CheckUnlock();
   price = PlayerPrefSave::GetPrice(gameObject().name(), price);
+  // Paying only ever lowers the price, and a locked zone always has something
+  // left to pay; anything else in the save is damage, not progress. A price
+  // above the full one (the full price was lowered since) is capped.
+  if (!unlocked() && (!std::isfinite(price) || price < 0)) {
+    Log::Warning("save: remaining price of " + gameObject().name() +
+                 " is unusable; the zone starts at its full price");
+    price = fullPrice;
+    PlayerPrefSave::SavePrice(gameObject().name(), price);
+  } else if (!unlocked() && price > fullPrice) {
+    price = fullPrice;
+    PlayerPrefSave::SavePrice(gameObject().name(), price);
+  }
   ShowPrice();
 }
 
@@ -53,6 +74,7 @@ void UnlockItem::ShowPrice() {
   const std::string text = CurrencyManager::Convert(price) + "$";
   if (txtPrice) txtPrice->SetText(text);
   if (txtPrice2) txtPrice2->SetText(text);
+  if (imgFill) imgFill->SetFillAmount(Progress());
 }
 
 void UnlockItem::CheckUnlock() {
@@ -72,18 +94,26 @@ void UnlockItem::CheckUnlock() {
 
 void UnlockItem::OnTriggerEnter(Collider& other) {
   if (!other.CompareTag("MainPlayer") || unlocked()) return;
+  Log::Debug("unlock: " + gameObject().name() + " paying at t=" + std::to_string(Time::time()));
+  paidThisVisit_ = 0;
   disposable.Cancel();
   disposable = timing::Every(&gameObject(), 0.1, [this] { PaymentTick(); });
 }
 
 void UnlockItem::OnTriggerExit(Collider& other) {
-  if (other.CompareTag("MainPlayer")) disposable.Cancel();
+  if (!other.CompareTag("MainPlayer")) return;
+  disposable.Cancel();
+  if (paidThisVisit_ > 0)
+    Log::Debug("unlock: " + gameObject().name() + " left after paying " +
+               std::to_string(paidThisVisit_) + " at t=" + std::to_string(Time::time()));
+  paidThisVisit_ = 0;
 }
 
 void UnlockItem::PaymentTick() {
   const float step = CurrencyManager::ReduceMoney(price, PlayerPrefSave::Money());
   if (step > 0) {
     price -= step;
+    paidThisVisit_ += step;
     PlayerPrefSave::SetTotalMoneyUsed(PlayerPrefSave::TotalMoneyUsed() + step);
     GameStats::moneySpent += step;
     GameManager* gm = GameManager::instance;
@@ -141,6 +171,7 @@ void UnlockItem::ActionUnlock() {
   PlayerPrefSave::SetTotalItemUnlocked(PlayerPrefSave::TotalItemUnlocked() + 1);
   GameStats::unlocked.push_back(gameObject().name());
   GameStats::unlockTimes.emplace_back(gameObject().name(), Time::time());
+  Log::Debug("unlock: " + gameObject().name() + " unlocked at t=" + std::to_string(Time::time()));
   CheckUnlock();
   if (!listUnlockFollow.empty() && listUnlockFollow[0] && CameraOverview::instance)
     CameraOverview::instance->ViewTarget(&listUnlockFollow[0]->transform());
@@ -158,6 +189,7 @@ void UnlockItem::Reflect(Reflector& r) {
   GF_FIELD(r, objLock);
   GF_FIELD(r, txtPrice);
   GF_FIELD(r, txtPrice2);
+  GF_FIELD(r, imgFill);
   GF_FIELD(r, listUnlockFollow);
   GF_FIELD(r, listLockFollow);
   GF_FIELD(r, strNoti);
@@ -165,6 +197,11 @@ void UnlockItem::Reflect(Reflector& r) {
   GF_FIELD(r, isUnlockSpin);
   GF_FIELD(r, isUnlockChangeMap);
   GF_FIELD(r, targetZoom);
+}
+
+void UnlockItem::Validate(std::vector<FieldProblem>& problems) const {
+  if (!std::isfinite(price) || price < 1)
+    problems.push_back({"price", "a zone's price must be a number of at least 1"});
 }
 
 void AnimFloorUnlock::Start() {

@@ -11,6 +11,7 @@
 namespace gf {
 
 class Collider;
+class Image;
 class SceneObject;
 class Text;
 class Transform;
@@ -28,6 +29,8 @@ class UnlockItem : public Component {
   SceneObject* objLock = nullptr;
   Text* txtPrice = nullptr;
   Text* txtPrice2 = nullptr;
+  // Optional: fills from 0 to 1 as the price is paid off.
+  Image* imgFill = nullptr;
   std::vector<SceneObject*> listUnlockFollow;
   std::vector<SceneObject*> listLockFollow;
   Subscription disposable;
@@ -37,12 +40,16 @@ class UnlockItem : public Component {
   bool isUnlockChangeMap = false;
   Transform* targetZoom = nullptr;
   int originPrice = 0;
+  float fullPrice = 0;  // the editor's price, taken at start-up
 
   // Completes the unlock at once, whatever price remains.
   void ActionUnlock();
   bool unlocked() const;
+  // How much of the full price has been paid, 0..1.
+  float Progress() const;
 
   void Reflect(Reflector& r) override;
+  void Validate(std::vector<FieldProblem>& problems) const override;
 
  protected:
   void Start() override;
@@ -52,7 +59,10 @@ class UnlockItem : public Component {
  private:
   void CheckUnlock();
   void PaymentTick();
+  // The remaining price on the labels and the paid share on the fill.
   void ShowPrice();
+
+  float paidThisVisit_ = 0;  // for the diagnostic line when the player steps off
 };
 
 // Pulses a zone's floor marker.

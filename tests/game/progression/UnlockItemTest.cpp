@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <limits>
 
+#include "content/loader/ContentDatabase.h"
 #include "engine/physics/Collider.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameStats.h"
 #include "game/core/MessageUnlockByAds.h"
@@ -50,6 +54,12 @@ class ZoneFixture : public FarmFixture {
     zone->price = price;
     zone->objUnlock = facility;
     zone->objLock = Create("Pad", o);
+    SceneObject* board = Create("Board", zone->objLock);
+    zone->txtPrice = &Create("Price", board)->AddComponent<Text>();
+    fill = &Create("Fill", board)->AddComponent<Image>();
+    fill->imageType = Image::Type::Filled;
+    fill->fillAmount = 0.5f;  // not what a fresh pad shows
+    zone->imgFill = fill;
     o->SetActive(true);
   }
   // Stands on the pad; returns the tick (counted from entry) that unlocked it, or 0.
@@ -62,8 +72,17 @@ class ZoneFixture : public FarmFixture {
     }
     return 0;
   }
+  // Stands on the pad for a number of payment ticks, then steps off.
+  void PayTicks(int ticks) {
+    PutPlayer({0, 0, 0});
+    Frames(2);
+    Advance(0.1 * ticks);
+    PutPlayer({0, 0, 30});
+    Frames(3);
+  }
   SceneObject* facility = nullptr;
   UnlockItem* zone = nullptr;
+  Image* fill = nullptr;
   OfferListener* listener = nullptr;
 };
 
@@ -129,6 +148,86 @@ TEST(UnlockItemTest, AnUnlockedZoneIgnoresThePlayerAndCounts) {
   f.PutPlayer({0, 0, 0});
   f.Advance(1.0);
   EXPECT_EQ(PlayerPrefSave::Money(), money);
+}
+
+TEST(UnlockItemTest, ThePadFillsAsItIsPaidAndShowsWhatRemains) {
+  struct Case {
+    float price;
+    double balance;
+    int ticks;
+    float left;
+    const char* text;
+  };
+  const Case cases[] = {
+      {100, 1000, 4, 80, "80$"},       // steps of 5
+      {1000, 100000, 3, 850, "850$"},  // steps of 50
+      {20, 7, 3, 17, "17$"},           // the balance sets the step
+  };
+  for (const Case& c : cases) {
+    ZoneFixture f(c.price, c.balance);
+    EXPECT_FLOAT_EQ(f.fill->fillAmount, 0) << "nothing paid yet";
+    f.PayTicks(c.ticks);
+    EXPECT_FLOAT_EQ(f.zone->price, c.left) << "price " << c.price;
+    EXPECT_NEAR(f.fill->fillAmount, 1 - c.left / c.price, 1e-5) << "price " << c.price;
+    EXPECT_EQ(f.zone->txtPrice->text, c.text);
+  }
+}
+
+TEST(UnlockItemTest, AReloadedPadFillsFromItsSavedPrice) {
+  struct Case {
+    float saved;
+    float price;  // what the pad asks after loading
+    float filled;
+  };
+  const Case cases[] = {
+      {30, 30, 0.75f},
+      {120, 120, 0},
+      {500, 120, 0},  // the full price was lowered since: never ask more
+      {-40, 120, 0},  // damage
+      {std::numeric_limits<float>::quiet_NaN(), 120, 0},
+      {std::numeric_limits<float>::infinity(), 120, 0},
+  };
+  for (const Case& c : cases) {
+    ZoneFixture f(5, 1000);
+    f.world().Destroy(&f.zone->gameObject());
+    f.world().Destroy(f.facility);
+    f.Frame();
+    PlayerPrefSave::SavePrice("ZoneTest", c.saved);
+    f.BuildZone(120);
+    f.Frame();
+    EXPECT_FLOAT_EQ(f.zone->price, c.price) << "saved " << c.saved;
+    EXPECT_FLOAT_EQ(f.fill->fillAmount, c.filled) << "saved " << c.saved;
+    EXPECT_FLOAT_EQ(PlayerPrefSave::GetPrice("ZoneTest", 0), c.price) << "saved " << c.saved;
+  }
+}
+
+TEST(UnlockItemTest, PayingOnAfterAReloadCarriesTheFillOn) {
+  ZoneFixture f(100, 1000);
+  f.PayTicks(2);  // 90 left
+  f.world().Destroy(&f.zone->gameObject());
+  f.world().Destroy(f.facility);
+  f.Frame();
+  f.BuildZone(100);
+  f.Frame();
+  EXPECT_NEAR(f.fill->fillAmount, 0.1f, 1e-5);
+  f.PayTicks(2);
+  EXPECT_FLOAT_EQ(f.zone->price, 80);
+  EXPECT_NEAR(f.fill->fillAmount, 0.2f, 1e-5);
+}
+
+TEST(UnlockItemTest, AZoneWithoutAPriceIsRefusedWhenTheSceneLoads) {
+  for (const char* price : {"0", "-5", "0.5"}) {
+    SimFixture sim;
+    const std::string scene =
+        std::string(
+            R"({"objects": [{"name": "Zone", "components": [{"type": "UnlockItem", "price": )") +
+        price + "}]}]}";
+    std::string error;
+    EXPECT_FALSE(SimFixture::Content().LoadSceneText(scene, "bad.json", sim.world(), error));
+    EXPECT_EQ(error,
+              "bad.json: #Zone: UnlockItem.price: a zone's price must be a number of at least 1")
+        << price;
+  }
 }
 
 }  // namespace
