@@ -63,7 +63,11 @@ class LineReader {
       const void* newline = std::memchr(begin, '\n', len_ - pos_);
       const size_t take =
           newline ? static_cast<size_t>(static_cast<const char*>(newline) - begin) : len_ - pos_;
-      if (line.size() + take > limits_.maxLineBytes) return Status::TooLong;
+      if (line.size() + take > limits_.maxLineBytes) {
+        // What fits is kept, so the caller can tell binary data from text.
+        line.append(begin, limits_.maxLineBytes - line.size());
+        return Status::TooLong;
+      }
       line.append(begin, take);
       pos_ += take;
       if (newline) {
@@ -133,7 +137,7 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
     const LineReader::Status status = reader.Next(line);
     if (status == LineReader::Status::End) break;
     ++number;
-    if (status == LineReader::Status::TooLong)
+    if (status == LineReader::Status::TooLong && line.find('\0') == std::string::npos)
       return fail("a line longer than " + Bytes(limits.maxLineBytes) +
                   "; not a greenfield input file");
     if (status == LineReader::Status::TooBig) {
