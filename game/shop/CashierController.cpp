@@ -49,7 +49,7 @@ float CashierController::LoadSaved() {
   if (std::isfinite(saved) && saved >= 0 && saved <= kMaxSavedMoney) return saved;
   Log::Warning("saved money at counter " + gameObject().name() + " (" + key + ") is " +
                TextForms::FormatGeneral(saved, 7) + ", not between 0 and " +
-               TextForms::FormatGeneral(kMaxSavedMoney, 7) + "; the counter starts empty");
+               std::to_string(static_cast<long>(kMaxSavedMoney)) + "; the counter starts empty");
   PlayerPrefSave::Store().SetFloat(key, 0.f);
   return 0.f;
 }
