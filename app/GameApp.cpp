@@ -43,11 +43,12 @@ namespace {
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 constexpr double kDefaultHeadlessSeconds = 60.0;
 
-// Frame-time bins: every microsecond below 2^16, then 2^10 bins for each
-// doubling up to 2^40 microseconds (12 days; longer frames count there).
-constexpr int kExactBits = 16;
-constexpr int kSubBits = 10;
-constexpr int kOctaves = 24;
+// Frame-time bins: every microsecond below 2^15 (a 30 Hz frame fits), then
+// 2^9 bins for each doubling up to 2^40 microseconds (12 days; longer frames
+// count there). 45568 counts in all.
+constexpr int kExactBits = 15;
+constexpr int kSubBits = 9;
+constexpr int kOctaves = 25;
 constexpr uint64_t kExactBins = uint64_t{1} << kExactBits;
 constexpr uint64_t kMaxMicros = (uint64_t{1} << (kExactBits + kOctaves)) - 1;
 

@@ -23,8 +23,8 @@ class PrefsStore;
 struct InputScript;
 
 // Frame times in a histogram of fixed size, so a run of any length keeps the
-// same small summary: exact to the microsecond below 65.536 ms (what the
-// report prints, 3 decimals of ms) and within 1/2048 of the value above.
+// same small summary: exact to the microsecond below 32.768 ms (what the
+// report prints, 3 decimals of ms) and within 1/1024 of the value above.
 class FrameTimeSummary {
  public:
   FrameTimeSummary();

@@ -30,20 +30,20 @@ TEST(FrameTimeSummaryTest, MedianAndP99MatchTheExactSortToTheMicrosecond) {
   const Distribution cases[] = {
       {"one frame", 1, [](std::mt19937&) { return 0.2734f; }},
       {"two frames: the median is the upper one", 2,
-       [](std::mt19937& g) { return g() % 2 ? 1.0f : 3.0f; }},
+       [n = 0](std::mt19937&) mutable { return n++ % 2 ? 1.0f : 3.0f; }},
       {"headless, uniform 0.1 to 2 ms", 100000,
        [](std::mt19937& g) { return std::uniform_real_distribution<float>(0.1f, 2.0f)(g); }},
       {"a 60 Hz window with jitter", 50000,
        [](std::mt19937& g) { return std::normal_distribution<float>(16.667f, 0.4f)(g); }},
       {"fast frames and a 2 % tail of slow ones", 20000,
        [](std::mt19937& g) {
-         return g() % 100 < 2 ? std::uniform_real_distribution<float>(30.f, 65.f)(g)
+         return g() % 100 < 2 ? std::uniform_real_distribution<float>(20.f, 32.7f)(g)
                               : std::uniform_real_distribution<float>(0.25f, 0.35f)(g);
        }},
       {"times on the rounding midpoints", 999,
        [](std::mt19937& g) { return static_cast<float>(g() % 2000) / 1000.f + 0.0005f; }},
       {"the boundary of the exact range", 1001,
-       [](std::mt19937& g) { return 65.534f + static_cast<float>(g() % 3) * 0.0004f; }},
+       [](std::mt19937& g) { return 32.766f + static_cast<float>(g() % 3) * 0.0004f; }},
       {"zero-length frames", 10, [](std::mt19937&) { return 0.0f; }},
   };
   for (const Distribution& d : cases) {
@@ -60,10 +60,10 @@ TEST(FrameTimeSummaryTest, MedianAndP99MatchTheExactSortToTheMicrosecond) {
   }
 }
 
-TEST(FrameTimeSummaryTest, LongFramesAreWithinOnePartIn2048) {
+TEST(FrameTimeSummaryTest, LongFramesAreWithinOnePartIn1024) {
   const Distribution cases[] = {
       {"just above the exact range", 5000,
-       [](std::mt19937& g) { return std::uniform_real_distribution<float>(65.6f, 70.f)(g); }},
+       [](std::mt19937& g) { return std::uniform_real_distribution<float>(32.8f, 40.f)(g); }},
       {"pauses of seconds", 5000,
        [](std::mt19937& g) { return std::uniform_real_distribution<float>(100.f, 9000.f)(g); }},
       {"an hour-long frame among short ones", 300,
@@ -79,7 +79,7 @@ TEST(FrameTimeSummaryTest, LongFramesAreWithinOnePartIn2048) {
     }
     for (double q : {0.5, 0.99}) {
       const double exact = SortedQuantile(times, q);
-      EXPECT_NEAR(summary.Quantile(q), exact, exact / 2048 + 0.001) << d.name << ", q " << q;
+      EXPECT_NEAR(summary.Quantile(q), exact, exact / 1024 + 0.001) << d.name << ", q " << q;
     }
   }
 }
