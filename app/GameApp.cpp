@@ -7,11 +7,14 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <bit>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
-#include <fstream>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "content/loader/ContentDatabase.h"
@@ -29,7 +32,9 @@
 #include "game/core/GameStats.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/core/SCR_Pool.h"
+#include "game/shop/CashierController.h"
 #include "game/ui/BaseUI.h"
+#include "game/world/GameManager.h"
 #include "game/world/GameStateManager.h"
 
 namespace gf {
@@ -38,7 +43,74 @@ namespace {
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 constexpr double kDefaultHeadlessSeconds = 60.0;
 
+// Frame-time bins: every microsecond below 2^15 (a 30 Hz frame fits), then
+// 2^9 bins for each doubling up to 2^40 microseconds (12 days; longer frames
+// count there). 45568 counts in all.
+constexpr int kExactBits = 15;
+constexpr int kSubBits = 9;
+constexpr int kOctaves = 25;
+constexpr uint64_t kExactBins = uint64_t{1} << kExactBits;
+constexpr uint64_t kMaxMicros = (uint64_t{1} << (kExactBits + kOctaves)) - 1;
+
+size_t BinOf(uint64_t micros) {
+  if (micros < kExactBins) return static_cast<size_t>(micros);
+  const int top = std::bit_width(micros) - 1;
+  const uint64_t sub = (micros - (uint64_t{1} << top)) >> (top - kSubBits);
+  return static_cast<size_t>(kExactBins + (static_cast<uint64_t>(top - kExactBits) << kSubBits) +
+                             sub);
+}
+
+// The middle of a bin, in whole microseconds.
+uint64_t MicrosOf(size_t bin) {
+  if (bin < kExactBins) return bin;
+  const uint64_t above = bin - kExactBins;
+  const int top = static_cast<int>(above >> kSubBits) + kExactBits;
+  const uint64_t width = uint64_t{1} << (top - kSubBits);
+  return (uint64_t{1} << top) + (above & ((uint64_t{1} << kSubBits) - 1)) * width + width / 2;
+}
+
+// Writes all of `text` and flushes; a short write or a failed flush (a full
+// disk, a closed pipe) is an error naming `name`.
+bool WriteAll(std::FILE* file, const std::string& name, const std::string& text,
+              std::string& error) {
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0) {
+    error = "cannot write the report to " + name + ": " +
+            (errno != 0 ? std::strerror(errno) : "write failed");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+FrameTimeSummary::FrameTimeSummary()
+    : bins_(static_cast<size_t>(kExactBins) + (static_cast<size_t>(kOctaves) << kSubBits), 0) {}
+
+void FrameTimeSummary::Add(float ms) {
+  // The same rounding as the report's, so a bin holds exactly the times
+  // that print alike.
+  const double micros = static_cast<double>(ms) * 1000.0;
+  uint64_t key = 0;
+  if (micros >= static_cast<double>(kMaxMicros))
+    key = kMaxMicros;
+  else if (micros > 0)
+    key = static_cast<uint64_t>(std::llround(micros));
+  ++bins_[BinOf(key)];
+  ++count_;
+}
+
+double FrameTimeSummary::Quantile(double q) const {
+  if (count_ == 0) return 0;
+  const uint64_t rank = std::min(
+      count_ - 1, static_cast<uint64_t>(std::clamp(q, 0.0, 1.0) * static_cast<double>(count_)));
+  uint64_t seen = 0;
+  for (size_t bin = 0; bin < bins_.size(); ++bin) {
+    seen += bins_[bin];
+    if (seen > rank) return static_cast<double>(MicrosOf(bin)) / 1000.0;
+  }
+  return static_cast<double>(kMaxMicros) / 1000.0;
+}
 
 std::string DefaultSaveDir() {
   // SDL knows each platform's convention (XDG on Linux, app data on phones).
@@ -54,10 +126,7 @@ GameApp::GameApp(CommandLine options) : options_(std::move(options)) {}
 
 bool GameApp::SetUpInput(std::string& error) {
   Input& input = engine_->input();
-  if (options_.replay) {
-    auto script = InputScript::Load(*options_.replay, error);
-    if (!script) return false;
-    replay_ = std::make_unique<InputScript>(std::move(*script));
+  if (replay_) {
     engine_->phases().pollDevices = [this, &input] {
       if (replayFrame_ >= replay_->frames.size()) return;
       const InputFrame& frame = replay_->frames[replayFrame_];
@@ -77,7 +146,7 @@ bool GameApp::SetUpInput(std::string& error) {
 
 void GameApp::AfterFrame(double dt, bool& startSceneRequested) {
   const auto now = std::chrono::steady_clock::now();
-  frameMs_.push_back(std::chrono::duration<float, std::milli>(now - lastFrameEnd_).count());
+  frameTimes_.Add(std::chrono::duration<float, std::milli>(now - lastFrameEnd_).count());
   lastFrameEnd_ = now;
   // --start-scene: once the start-up scene has run its first frame (the
   // managers are up), skip its loading screen.
@@ -107,6 +176,8 @@ void GameApp::AfterFrame(double dt, bool& startSceneRequested) {
     recordedKeys_[k] = down;
   }
   recorder_->WriteFrame(dt, input.frameEvents(), keys);
+  // Playing on would only make a longer run that cannot be replayed.
+  if (!recorder_->error().empty()) engine_->RequestQuit();
 }
 
 GameApp::~GameApp() {
@@ -155,10 +226,26 @@ int GameApp::Run() {
     return 2;
   }
 
-  // A replay runs with the seed it was recorded with unless told otherwise.
-  if (options_.replay && !options_.seed) {
-    std::string peekError;
-    if (auto script = InputScript::Load(*options_.replay, peekError)) options_.seed = script->seed;
+  // Read once: a replay may come from a pipe. It runs with the seed it was
+  // recorded with unless told otherwise.
+  if (options_.replay) {
+    auto script = InputScript::Load(*options_.replay, error);
+    if (!script) {
+      std::fprintf(stderr, "greenfield: %s\n", error.c_str());
+      return 1;
+    }
+    replay_ = std::make_unique<InputScript>(std::move(*script));
+    if (!options_.seed) options_.seed = replay_->seed;
+  }
+  // A report that cannot be written is refused before the run, not after it.
+  if (options_.report && *options_.report != "-") {
+    const std::filesystem::path folder = std::filesystem::path(*options_.report).parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+      std::fprintf(stderr, "greenfield: cannot write the report to %s: there is no folder %s\n",
+                   options_.report->c_str(), folder.string().c_str());
+      return 1;
+    }
   }
   // Headless runs repeat themselves (seed 1); a window plays a new game each time.
   seed_ = options_.seed.value_or(options_.headless ? 1 : static_cast<uint64_t>(std::time(nullptr)));
@@ -203,8 +290,16 @@ int GameApp::Run() {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   prefs_->Commit();
   if (code != 0) return code;
+  // A lost recording fails the run, but the rest of its results are still written.
+  int result = 0;
+  if (recorder_) recorder_->Close();
+  if (!RecordingOk(error)) {
+    std::fprintf(stderr, "greenfield: %s\n", error.c_str());
+    result = 1;
+  }
 
-  if (offscreen_ && !offscreen_->WriteScreenshot(*options_.screenshot, *engine_, error)) {
+  if (result == 0 && offscreen_ &&
+      !offscreen_->WriteScreenshot(*options_.screenshot, *engine_, error)) {
     std::fprintf(stderr, "greenfield: %s\n", error.c_str());
     return 1;
   }
@@ -213,7 +308,7 @@ int GameApp::Run() {
     std::fprintf(stderr, "greenfield: %s\n", error.c_str());
     return 1;
   }
-  return 0;
+  return result;
 }
 
 void GameApp::RunHeadless() {
@@ -273,15 +368,9 @@ bool GameApp::WriteReport(double wallSeconds, std::string& error) const {
   report["sim_speed"] = wallSeconds > 0 ? std::round(gameSeconds / wallSeconds) : 0.0;
   // A window's frames include the wait for the display; the first frame
   // after a pause includes the pause, so no maximum is given.
-  if (!frameMs_.empty()) {
-    std::vector<float> sorted = frameMs_;
-    std::sort(sorted.begin(), sorted.end());
-    const auto at = [&](double q) {
-      const size_t i = std::min(sorted.size() - 1, static_cast<size_t>(q * sorted.size()));
-      return std::round(sorted[i] * 1000.0) / 1000.0;
-    };
-    report["frame_ms"] = {{"median", at(0.5)}, {"p99", at(0.99)}};
-  }
+  if (frameTimes_.count() > 0)
+    report["frame_ms"] = {{"median", frameTimes_.Quantile(0.5)},
+                          {"p99", frameTimes_.Quantile(0.99)}};
   report["units_harvested"] = GameStats::unitsHarvested;
   report["units_produced"] = GameStats::unitsProduced;
   report["units_recycled"] = GameStats::unitsRecycled;
@@ -290,19 +379,38 @@ bool GameApp::WriteReport(double wallSeconds, std::string& error) const {
   report["customers_gave_up"] = GameStats::customersGaveUp;
   report["units_sold"] = GameStats::unitsSold;
   report["money_collected"] = GameStats::moneyCollected;
+  report["money_spent"] = GameStats::moneySpent;
+  // What customers paid that still lies on the counters of the scene in play.
+  double atCounters = 0;
+  if (GameManager::instance)
+    for (const CashierController* cashier : GameManager::instance->ListCashierUnlocked)
+      if (cashier) atCounters += cashier->TotalMoney;
+  report["money_at_counters"] = atCounters;
   report["unlocked"] = GameStats::unlocked;
+  nlohmann::ordered_json times = nlohmann::ordered_json::object();
+  for (const auto& [zone, second] : GameStats::unlockTimes)
+    times[zone] = std::round(second * 1000.0) / 1000.0;
+  report["unlock_times"] = std::move(times);
   const std::string text = report.dump(2) + "\n";
-  if (*options_.report == "-") {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
-    return true;
-  }
-  std::ofstream out(*options_.report, std::ios::binary | std::ios::trunc);
-  if (!out || !(out << text)) {
-    error = "cannot write the report to " + *options_.report;
+  if (*options_.report == "-") return WriteAll(stdout, "stdout", text, error);
+  std::FILE* file = std::fopen(options_.report->c_str(), "wb");
+  if (!file) {
+    error = "cannot write the report to " + *options_.report + ": " + std::strerror(errno);
     return false;
   }
-  return true;
+  const bool written = WriteAll(file, *options_.report, text, error);
+  // Data still buffered meets a full disk only here.
+  if (std::fclose(file) != 0 && written) {
+    error = "cannot write the report to " + *options_.report + ": " + std::strerror(errno);
+    return false;
+  }
+  return written;
+}
+
+bool GameApp::RecordingOk(std::string& error) const {
+  if (!recorder_ || recorder_->error().empty()) return true;
+  error = recorder_->error();
+  return false;
 }
 
 }  // namespace gf

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,23 @@ class Engine;
 class InputRecorder;
 class PrefsStore;
 struct InputScript;
+
+// Frame times in a histogram of fixed size, so a run of any length keeps the
+// same small summary: exact to the microsecond below 32.768 ms (what the
+// report prints, 3 decimals of ms) and within 1/1024 of the value above.
+class FrameTimeSummary {
+ public:
+  FrameTimeSummary();
+  void Add(float ms);
+  uint64_t count() const { return count_; }
+  // The frame time at rank min(n - 1, floor(q * n)) of the sorted times, in
+  // ms rounded to the microsecond; 0 when nothing was added.
+  double Quantile(double q) const;
+
+ private:
+  std::vector<uint64_t> bins_;
+  uint64_t count_ = 0;
+};
 
 // The program: opens the save store, loads and checks the content, enters the
 // start-up scene and runs frames until the game time is up or the game quits.
@@ -42,6 +60,8 @@ class GameApp {
   // After each frame of either loop: a --start-scene jump, the recorder.
   void AfterFrame(double dt, bool& startSceneRequested);
   bool WriteReport(double wallSeconds, std::string& error) const;
+  // After a frame: false (and `error` set) once the recording cannot be written.
+  bool RecordingOk(std::string& error) const;
 
   CommandLine options_;
   std::unique_ptr<AutoplayBot> bot_;
@@ -49,7 +69,7 @@ class GameApp {
   std::unique_ptr<InputRecorder> recorder_;
   size_t replayFrame_ = 0;
   // Wall time between the ends of successive frames, for the report.
-  std::vector<float> frameMs_;
+  FrameTimeSummary frameTimes_;
   std::chrono::steady_clock::time_point lastFrameEnd_;
   uint64_t seed_ = 1;
   std::array<bool, static_cast<size_t>(Key::Count)> recordedKeys_{};

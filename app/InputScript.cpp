@@ -1,7 +1,11 @@
 #include "app/InputScript.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <cstring>
+#include <memory>
 #include <sstream>
 
 namespace gf {
@@ -20,6 +24,72 @@ std::optional<Key> KeyFromName(const std::string& name) {
   return std::nullopt;
 }
 
+std::string Bytes(size_t n) {
+  std::string text = std::to_string(n) + " bytes";
+  if (n >= (size_t{1} << 20) && n % (size_t{1} << 20) == 0)
+    text += " (" + std::to_string(n >> 20) + " MiB)";
+  return text;
+}
+
+// Lines of a file read through a fixed buffer: a line longer than the limit,
+// or more bytes than the file limit, stop the reading.
+class LineReader {
+ public:
+  enum class Status { Line, End, TooLong, TooBig, ReadError };
+
+  LineReader(std::FILE* file, const InputScript::Limits& limits) : file_(file), limits_(limits) {}
+
+  Status Next(std::string& line) {
+    line.clear();
+    bool any = false;
+    for (;;) {
+      if (pos_ == len_) {
+        if (eof_) return any ? Status::Line : Status::End;
+        len_ = std::fread(buffer_, 1, sizeof buffer_, file_);
+        pos_ = 0;
+        if (len_ == 0) {
+          if (std::ferror(file_)) {
+            readErrno_ = errno;
+            return Status::ReadError;
+          }
+          eof_ = true;
+          continue;
+        }
+        total_ += len_;
+        if (total_ > limits_.maxFileBytes) return Status::TooBig;
+      }
+      any = true;
+      const char* begin = buffer_ + pos_;
+      const void* newline = std::memchr(begin, '\n', len_ - pos_);
+      const size_t take =
+          newline ? static_cast<size_t>(static_cast<const char*>(newline) - begin) : len_ - pos_;
+      if (line.size() + take > limits_.maxLineBytes) {
+        // What fits is kept, so the caller can tell binary data from text.
+        line.append(begin, limits_.maxLineBytes - line.size());
+        return Status::TooLong;
+      }
+      line.append(begin, take);
+      pos_ += take;
+      if (newline) {
+        ++pos_;
+        return Status::Line;
+      }
+    }
+  }
+
+  int readErrno() const { return readErrno_; }
+
+ private:
+  std::FILE* file_;
+  InputScript::Limits limits_;
+  char buffer_[1 << 16];
+  size_t pos_ = 0;
+  size_t len_ = 0;
+  uint64_t total_ = 0;
+  bool eof_ = false;
+  int readErrno_ = 0;
+};
+
 }  // namespace
 
 const char* KeyName(Key key) {
@@ -29,11 +99,31 @@ const char* KeyName(Key key) {
 }
 
 std::optional<InputScript> InputScript::Load(const std::string& path, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = path + ": cannot be read";
+  return Load(path, error, Limits{});
+}
+
+std::optional<InputScript> InputScript::Load(const std::string& path, std::string& error,
+                                             const Limits& limits) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    error = path + ": cannot be read: " + std::strerror(errno);
     return std::nullopt;
   }
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, &std::fclose);
+  struct stat info {};
+  if (fstat(fileno(file), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) {
+      error = path + ": is a folder, not an input file";
+      return std::nullopt;
+    }
+    // A regular file says its size; anything else is counted as it is read.
+    if (S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) > limits.maxFileBytes) {
+      error = path + ": " + std::to_string(info.st_size) + " bytes, more than the " +
+              Bytes(limits.maxFileBytes) + " an input file may hold";
+      return std::nullopt;
+    }
+  }
+  LineReader reader(file, limits);
   InputScript script;
   std::string line;
   int number = 0;
@@ -43,8 +133,23 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
   };
   bool header = false;
   uint64_t lastFrame = 0;
-  while (std::getline(in, line)) {
+  for (;;) {
+    const LineReader::Status status = reader.Next(line);
+    if (status == LineReader::Status::End) break;
     ++number;
+    if (status == LineReader::Status::TooLong && line.find('\0') == std::string::npos)
+      return fail("a line longer than " + Bytes(limits.maxLineBytes) +
+                  "; not a greenfield input file");
+    if (status == LineReader::Status::TooBig) {
+      error = path + ": more than the " + Bytes(limits.maxFileBytes) + " an input file may hold";
+      return std::nullopt;
+    }
+    if (status == LineReader::Status::ReadError) {
+      error = path + ": cannot be read: " + std::strerror(reader.readErrno());
+      return std::nullopt;
+    }
+    if (line.find('\0') != std::string::npos)
+      return fail("binary data (a NUL byte); not a greenfield input file");
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
     std::istringstream words(line);
@@ -104,19 +209,32 @@ InputRecorder::~InputRecorder() {
 }
 
 bool InputRecorder::Open(const std::string& path, uint64_t seed, std::string& error) {
+  path_ = path;
   file_ = std::fopen(path.c_str(), "w");
   if (!file_) {
-    error = "cannot write the input recording to " + path;
+    error = "cannot write the input recording to " + path + ": " + std::strerror(errno);
     return false;
   }
+  errno = 0;
   std::fprintf(file_, "%s\nseed %llu\n", kHeader, static_cast<unsigned long long>(seed));
-  std::fflush(file_);
+  if (std::fflush(file_) != 0 || std::ferror(file_)) {
+    Fail();
+    error = error_;
+    return false;
+  }
   return true;
+}
+
+void InputRecorder::Fail() {
+  if (error_.empty())
+    error_ = "cannot write the input recording to " + path_ + ": " +
+             (errno != 0 ? std::strerror(errno) : "write failed");
 }
 
 void InputRecorder::WriteFrame(double dt, const std::vector<PointerEvent>& pointer,
                                const std::vector<std::pair<Key, bool>>& keys) {
-  if (!file_) return;
+  if (!file_ || !error_.empty()) return;
+  errno = 0;
   // %.17g keeps every bit of the step, so a replay advances time exactly.
   std::fprintf(file_, "f %llu %.17g\n", static_cast<unsigned long long>(++frame_), dt);
   for (const PointerEvent& e : pointer) {
@@ -127,7 +245,16 @@ void InputRecorder::WriteFrame(double dt, const std::vector<PointerEvent>& point
                  static_cast<double>(e.position.y));
   }
   for (const auto& [key, down] : keys) std::fprintf(file_, "k %s %d\n", KeyName(key), down ? 1 : 0);
-  std::fflush(file_);
+  // Flushed each frame, so a crash keeps what came before and a full disk
+  // shows at the frame it fills up.
+  if (std::fflush(file_) != 0 || std::ferror(file_)) Fail();
+}
+
+void InputRecorder::Close() {
+  if (!file_) return;
+  errno = 0;
+  if (std::fclose(file_) != 0) Fail();
+  file_ = nullptr;
 }
 
 }  // namespace gf

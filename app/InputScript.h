@@ -30,12 +30,21 @@ struct InputFrame {
 };
 
 struct InputScript {
+  // What a script may hold. A file is read in bounded pieces, so a device, a
+  // pipe or a blob without line ends fails at a limit instead of filling memory.
+  struct Limits {
+    size_t maxLineBytes = 1024;
+    size_t maxFileBytes = size_t{64} << 20;  // hours of play at 60 frames a second
+  };
+
   uint64_t seed = 1;
   std::vector<InputFrame> frames;
 
   // Parses a script; on failure returns nothing and sets `error` to
-  // "file:line: what is wrong".
+  // "file:line: what is wrong" (or "file: what is wrong" for the file as a whole).
   static std::optional<InputScript> Load(const std::string& path, std::string& error);
+  static std::optional<InputScript> Load(const std::string& path, std::string& error,
+                                         const Limits& limits);
 };
 
 // Writes frames as they happen, flushing each, so a crash keeps what came before.
@@ -44,11 +53,19 @@ class InputRecorder {
   InputRecorder() = default;
   ~InputRecorder();
   bool Open(const std::string& path, uint64_t seed, std::string& error);
+  // Does nothing once a write has failed; error() then says why.
   void WriteFrame(double dt, const std::vector<PointerEvent>& pointer,
                   const std::vector<std::pair<Key, bool>>& keys);
+  void Close();
+  // Empty while every line written so far has reached the file.
+  const std::string& error() const { return error_; }
 
  private:
+  void Fail();
+
   std::FILE* file_ = nullptr;
+  std::string path_;
+  std::string error_;
   uint64_t frame_ = 0;
 };
 

@@ -15,9 +15,12 @@ struct GameStats {
   static inline long customersSpawned = 0;
   static inline long customersPaid = 0;
   static inline long customersGaveUp = 0;
-  static inline long unitsSold = 0;                 // units customers took from stalls
-  static inline double moneyCollected = 0;          // credited from cashier piles
-  static inline double moneySpent = 0;              // paid into unlock zones
+  static inline long unitsSold = 0;  // units customers took from stalls
+  // What the balance gained at the counters (twice a pile's worth while the
+  // x2 money boost runs) and what went into unlock zones. While these are
+  // the only ways money moves, a fresh run ends with 100 + collected - spent.
+  static inline double moneyCollected = 0;
+  static inline double moneySpent = 0;
   static inline std::vector<std::string> unlocked;  // zone object names, in unlock order
   // Zone object name and the game second it unlocked, in unlock order.
   static inline std::vector<std::pair<std::string, double>> unlockTimes;

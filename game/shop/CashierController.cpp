@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TextForms.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/nav/NavAgent.h"
@@ -29,20 +31,37 @@ constexpr const char* kSaveKey = "Moneycashier";
 }
 
 void CashierController::Start() {
-  TotalMoney = PlayerPrefSave::Store().GetFloat(
-      PlayerPrefSave::PositionKey(kSaveKey, transform().position()), 0.f);
+  TotalMoney = LoadSaved();
   if (TotalMoney > static_cast<float>(moneyPerModel) && moneyPerModel > 0) {
-    const int n = static_cast<int>(std::trunc(TotalMoney)) / moneyPerModel;
-    for (int i = 0; i < n; ++i) {
-      SceneObject* model = TakeMoneyModel();
-      if (!model) break;
-      model->transform().SetPosition(PilePosition(listMoney.size()));
-      listMoney.push_back(model);
-    }
+    modelsOwed_ = static_cast<size_t>(std::trunc(TotalMoney)) / static_cast<size_t>(moneyPerModel);
+    TopUpPile();
   }
   if (GameManager::instance && GameManager::instance->player)
     player = &GameManager::instance->player->transform();
   if (GameManager::instance) GameManager::instance->AddCashierUnlocked(this);
+}
+
+// A damaged amount would flow into the balance when collected (or, below 0,
+// swallow the next payments): it is replaced by an empty counter.
+float CashierController::LoadSaved() {
+  const std::string key = PlayerPrefSave::PositionKey(kSaveKey, transform().position());
+  const float saved = PlayerPrefSave::Store().GetFloat(key, 0.f);
+  if (std::isfinite(saved) && saved >= 0 && saved <= kMaxSavedMoney) return saved;
+  Log::Warning("saved money at counter " + gameObject().name() + " (" + key + ") is " +
+               TextForms::FormatGeneral(saved, 7) + ", not between 0 and " +
+               std::to_string(static_cast<long>(kMaxSavedMoney)) + "; the counter starts empty");
+  PlayerPrefSave::Store().SetFloat(key, 0.f);
+  return 0.f;
+}
+
+void CashierController::TopUpPile() {
+  while (modelsOwed_ > 0 && listMoney.size() + modelsInFlight_ < kMaxPileModels) {
+    SceneObject* model = TakeMoneyModel();
+    if (!model) return;
+    model->transform().SetPosition(PilePosition(listMoney.size()));
+    listMoney.push_back(model);
+    --modelsOwed_;
+  }
 }
 
 SceneObject* CashierController::TakeMoneyModel() {
@@ -83,15 +102,31 @@ void CashierController::Save() {
 }
 
 void CashierController::SpawnMoney(float amount, Transform* start) {
+  if (!std::isfinite(amount) || amount < 0) {
+    Log::Warning("counter " + gameObject().name() + " refused a payment of " +
+                 TextForms::FormatGeneral(amount, 7));
+    return;
+  }
   TotalMoney += amount;
   Save();
-  const int n = moneyPerModel > 0 ? static_cast<int>(std::trunc(amount)) / moneyPerModel : 0;
+  const size_t n = moneyPerModel > 0 ? static_cast<size_t>(std::trunc(amount)) /
+                                           static_cast<size_t>(moneyPerModel)
+                                     : 0;
   const size_t k = listMoney.size();
-  for (int i = 0; i < n; ++i) {
+  const size_t held = listMoney.size() + modelsInFlight_;
+  const size_t room = held < kMaxPileModels ? kMaxPileModels - held : 0;
+  const size_t built = std::min(n, room);
+  modelsOwed_ += n - built;
+  for (size_t i = 0; i < built; ++i) {
     SceneObject* model = TakeMoneyModel();
-    if (!model) break;
+    if (!model) {
+      modelsOwed_ += built - i;
+      break;
+    }
     if (start) model->transform().SetPosition(start->position());
+    ++modelsInFlight_;
     tween::Move(model->transform(), PilePosition(k), 0.3f).OnComplete([this, model] {
+      --modelsInFlight_;
       listMoney.push_back(model);
       Relay();
     });
@@ -117,12 +152,22 @@ void CashierController::Update() {
     ListCustomerWait[i]->ChangeTargetMove(QueuePlace(i));
 }
 
+// The run's count takes what the balance gained: the money boost doubles it,
+// and without a game manager nothing is credited.
+void CashierController::Credit(double amount) {
+  GameManager* gm = GameManager::instance;
+  if (!gm) return;
+  const double before = PlayerPrefSave::Money();
+  gm->ChangeMoney(amount, true);
+  GameStats::moneyCollected += PlayerPrefSave::Money() - before;
+}
+
 void CashierController::Collect() {
   if (TotalMoney <= 0) return;
   const double now = Time::time();
   if (now - timeTemp <= timeDelay) return;
-  GameManager* gm = GameManager::instance;
   if (TotalMoney >= static_cast<float>(moneyPerModel)) {
+    TopUpPile();
     if (!listMoney.empty()) {
       SceneObject* model = listMoney.back();
       listMoney.pop_back();
@@ -133,15 +178,13 @@ void CashierController::Collect() {
       } else {
         model->SetActive(false);
       }
-      if (gm) gm->ChangeMoney(moneyPerModel, true);
-      GameStats::moneyCollected += moneyPerModel;
+      Credit(moneyPerModel);
       TotalMoney -= static_cast<float>(moneyPerModel);
       Save();
     }
     Relay();
   } else {
-    if (gm) gm->ChangeMoney(TotalMoney, true);
-    GameStats::moneyCollected += TotalMoney;
+    Credit(TotalMoney);
     TotalMoney = 0;
     Save();
   }

@@ -35,6 +35,12 @@ class CashierController : public Component {
   float timeDelay = 0.01f;
   double timeTemp = 0;
 
+  // A pile holds at most this many models; what a larger amount would add is
+  // kept as value and laid out as the pile is collected.
+  static constexpr size_t kMaxPileModels = 200;
+  // The largest amount a save may hold for a counter; above it the save is damaged.
+  static constexpr float kMaxSavedMoney = 1e7f;
+
   void AddCustomerListWaitPay(CustomerController* customer);
   void RemoveCustomerInListPay(CustomerController* customer);
   void SpawnMoney(float amount, Transform* start);
@@ -56,7 +62,15 @@ class CashierController : public Component {
   SceneObject* TakeMoneyModel();
   void Relay();
   void Collect();
+  void Credit(double amount);
   void Save();
+  float LoadSaved();
+  // Lays out models owed to the pile while there is room for them.
+  void TopUpPile();
+
+  size_t modelsInFlight_ = 0;
+  // Models the pile's bound held back; each still stands for moneyPerModel.
+  size_t modelsOwed_ = 0;
 };
 
 // A hired worker who stands at a counter so that it serves itself.

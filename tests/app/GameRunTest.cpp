@@ -1,5 +1,6 @@
 // Runs the real program, headless, as a player or CI would.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/TempDir.h"
 
@@ -22,9 +25,12 @@ struct GameRun {
   std::string output;  // stdout and stderr
 };
 
-GameRun RunGame(const std::string& args, const std::string& environment = "") {
-  const std::string command =
-      environment + " " + std::string(GF_GAME_BINARY) + " " + args + " 2>&1";
+// `stdoutTo`, when given, takes the game's standard output; its errors still
+// come back in `output`.
+GameRun RunGame(const std::string& args, const std::string& environment = "",
+                const std::string& stdoutTo = "") {
+  const std::string command = environment + " " + std::string(GF_GAME_BINARY) + " " + args +
+                              " 2>&1" + (stdoutTo.empty() ? "" : " >" + stdoutTo);
   GameRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -76,6 +82,24 @@ TEST_F(GameRunTest, TenMinutesOfAutoplaySellGoodsAndUnlockZones) {
   EXPECT_GT(report["customers_paid"].get<int>(), 5);
   EXPECT_GT(report["money_collected"].get<double>(), 50);
   EXPECT_GE(report["unlocked"].size(), 2u) << report.dump(2);
+
+  // The report balances on its own: the starting 100, plus what was picked
+  // up at the counters, less what went into the price pads.
+  const double collected = report["money_collected"], spent = report["money_spent"];
+  EXPECT_GT(spent, 0);
+  EXPECT_NEAR(100 + collected - spent, report["money"].get<double>(), 1e-6) << report.dump(2);
+  EXPECT_GE(report["money_at_counters"].get<double>(), 0);
+  // Every unlocked zone has its second, in unlock order, within the run.
+  const auto& times = report["unlock_times"];
+  ASSERT_EQ(times.size(), report["unlocked"].size()) << report.dump(2);
+  double previous = 0;
+  for (const auto& zone : report["unlocked"]) {
+    ASSERT_TRUE(times.contains(zone)) << zone;
+    const double at = times[zone.get<std::string>()];
+    EXPECT_GE(at, previous) << zone;
+    EXPECT_LE(at, 600.0) << zone;
+    previous = at;
+  }
 }
 
 TEST_F(GameRunTest, ARecordedRunReplaysToTheSameReport) {
@@ -119,6 +143,67 @@ TEST_F(GameRunTest, BadInputGetsOneClearLineAndANonZeroExit) {
     const GameRun run = RunGame(c.args);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.args << "\n" << run.output;
     EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args << "\n" << run.output;
+  }
+}
+
+TEST_F(GameRunTest, AWriteThatFailsIsAnErrorNotAnEmptyFile) {
+  struct Case {
+    std::string args, stdoutTo, says;
+  };
+  const std::string run = "--headless --fresh --save-dir " + Path("s") + " --seconds 2 ";
+  std::vector<Case> cases = {
+      {run + "--report " + Path("no/such/dir/r.json"), "",
+       "cannot write the report to " + Path("no/such/dir/r.json") + ": there is no folder"},
+      {run + "--record " + Path("no/such/dir/in.txt"), "",
+       "cannot write the input recording to " + Path("no/such/dir/in.txt") +
+           ": No such file or directory"},
+  };
+  if (access("/dev/full", W_OK) == 0) {
+    cases.push_back({run + "--report /dev/full", "",
+                     "cannot write the report to /dev/full: No space left on device"});
+    cases.push_back({run + "--report -", "/dev/full",
+                     "cannot write the report to stdout: No space left on device"});
+    cases.push_back({run + "--record /dev/full", "",
+                     "cannot write the input recording to /dev/full: No space left on device"});
+  }
+  for (const Case& c : cases) {
+    const GameRun result = RunGame(c.args, "", c.stdoutTo);
+    EXPECT_EQ(result.exitCode, 1) << c.args << "\n" << result.output;
+    const size_t at = result.output.find(c.says);
+    EXPECT_NE(at, std::string::npos) << c.args << "\n" << result.output;
+    EXPECT_EQ(result.output.find("greenfield:", at + 1), std::string::npos)
+        << "one line: " << result.output;
+  }
+}
+
+TEST_F(GameRunTest, ARecordingThatStopsFittingEndsTheRunWithAnError) {
+  // A file size limit stands in for a disk that fills up during the run: the
+  // store stays small, the recording outgrows the limit within a minute.
+  const GameRun run =
+      RunGame("--headless --fresh --save-dir " + Path("s") + " --seconds 300 --record " +
+                  Path("in.txt") + " --report " + Path("r.json"),
+              "trap '' XFSZ; ulimit -f 256;");
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(
+      run.output.find("cannot write the input recording to " + Path("in.txt") + ": File too large"),
+      std::string::npos)
+      << run.output;
+  const auto report = Report("r.json");
+  EXPECT_LT(report["frames"].get<int>(), 300 * 60) << "the run ends when the recording fails";
+  EXPECT_GT(report["frames"].get<int>(), 60);
+}
+
+TEST_F(GameRunTest, ReplayFilesAreReadWithinBounds) {
+  std::ofstream(Path("long.txt")) << "greenfield-input 1\n" << std::string(1 << 20, 'x');
+  std::vector<std::pair<std::string, std::string>> cases = {
+      {Path("long.txt"), "long.txt:2: a line longer than 1024 bytes"},
+  };
+  if (access("/dev/zero", R_OK) == 0)
+    cases.push_back({"/dev/zero", "/dev/zero:1: binary data (a NUL byte)"});
+  for (const auto& [file, says] : cases) {
+    const GameRun run = RunGame("--headless --fresh --save-dir " + Path("s") + " --replay " + file);
+    EXPECT_EQ(run.exitCode, 1) << file << "\n" << run.output;
+    EXPECT_NE(run.output.find(says), std::string::npos) << run.output;
   }
 }
 
@@ -179,9 +264,11 @@ TEST_F(GameRunTest, ADamagedSaveIsMovedAsideAndTheGameStartsFresh) {
 }
 
 TEST_F(GameRunTest, ProgressSurvivesARestart) {
+  // Long enough for a billing worker to take payments with the player
+  // elsewhere: the money waiting at the counters survives too.
   const std::string save = Path("save");
   ASSERT_EQ(RunGame("--headless --fresh --autoplay --save-dir " + save +
-                    " --seconds 240 --report " + Path("a.json"))
+                    " --seconds 1000 --report " + Path("a.json"))
                 .exitCode,
             0);
   const auto first = Report("a.json");
@@ -190,6 +277,9 @@ TEST_F(GameRunTest, ProgressSurvivesARestart) {
       0);
   const auto second = Report("b.json");
   EXPECT_DOUBLE_EQ(second["money"].get<double>(), first["money"].get<double>());
+  EXPECT_GT(first["money_at_counters"].get<double>(), 0) << first.dump(2);
+  EXPECT_DOUBLE_EQ(second["money_at_counters"].get<double>(),
+                   first["money_at_counters"].get<double>());
 }
 
 }  // namespace

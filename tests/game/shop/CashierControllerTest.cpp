@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/prefs/PrefsStore.h"
+#include "game/core/GameStats.h"
 #include "game/core/PlayerPrefSave.h"
 #include "tests/game/support/ShopFixture.h"
 
@@ -78,6 +85,7 @@ TEST(CashierControllerTest, TheMoneyBoostDoublesWhatThePlayerCollects) {
   f.StandInZone(1.0);
   EXPECT_DOUBLE_EQ(PlayerPrefSave::Money(), 20);
   EXPECT_FLOAT_EQ(f.cashier->TotalMoney, 0);
+  EXPECT_DOUBLE_EQ(GameStats::moneyCollected, 20) << "the run counts what the balance gained";
 }
 
 TEST(CashierControllerTest, QueueBeyondTheLastPlaceSharesTheLastPlace) {
@@ -108,6 +116,119 @@ TEST(CashierControllerTest, OnlyAServedCounterTakesPayment) {
   f.cashier->autoPay = true;
   f.Frame();
   EXPECT_TRUE(c.isPay);
+}
+
+// A counter whose save holds `saved` before it starts.
+class SavedCounterFixture : public ShopFixture {
+ public:
+  static constexpr Vec3 kAt{4, 0, 6};
+  static std::string Key() { return PlayerPrefSave::PositionKey("Moneycashier", kAt); }
+  CashierController& Start(float saved, int moneyPerModel = 5) {
+    PlayerPrefSave::Store().SetFloat(Key(), saved);
+    CashierController& c = MakeCashier("Cashier", kAt, 3);
+    c.moneyPerModel = moneyPerModel;
+    Frame();
+    return c;
+  }
+  // Stands in the zone until the counter is empty (or the time is up).
+  void CollectAll(CashierController& c, double maxSeconds) {
+    PutPlayer(kAt);
+    for (double t = 0; t < maxSeconds && c.TotalMoney > 0; t += kFrame) {
+      Frame();
+      maxModels = std::max(maxModels, c.listMoney.size());
+    }
+  }
+  size_t maxModels = 0;
+};
+
+TEST(CashierSavedMoneyTest, ADamagedAmountIsReplacedWithOneWarningAndNeverReachesTheBalance) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float saved;
+    bool damaged;
+  };
+  const Case cases[] = {{nan, true},   {-50, true},   {inf, true}, {-inf, true},
+                        {1e30f, true}, {1e6f, false}, {12, false}, {0, false}};
+  for (const Case& c : cases) {
+    SavedCounterFixture f;
+    ScopedLogCapture log;
+    CashierController& cashier = f.Start(c.saved);
+    const std::string what = "saved " + std::to_string(c.saved);
+    if (c.damaged) {
+      EXPECT_EQ(cashier.TotalMoney, 0) << what;
+      EXPECT_TRUE(cashier.listMoney.empty()) << what;
+      EXPECT_EQ(log.lines(), 1) << what << ": " << log.text();
+      EXPECT_TRUE(log.Contains("not between 0 and 10000000")) << log.text();
+      EXPECT_EQ(PlayerPrefSave::Store().GetFloat(f.Key(), -1), 0) << what << ": the save is mended";
+    } else {
+      EXPECT_EQ(cashier.TotalMoney, c.saved) << what;
+      EXPECT_EQ(log.lines(), 0) << what << ": " << log.text();
+    }
+
+    if (!c.damaged) continue;
+    // The next payment is counted in full and collected onto an untouched balance.
+    PlayerPrefSave::SetMoney(5000);
+    cashier.SpawnMoney(12, &f.player().transform());
+    EXPECT_FLOAT_EQ(cashier.TotalMoney, 12) << what;
+    f.Advance(0.5);
+    f.CollectAll(cashier, 5);
+    EXPECT_DOUBLE_EQ(PlayerPrefSave::Money(), 5012) << what;
+  }
+}
+
+TEST(CashierSavedMoneyTest, ALargeAmountBuildsABoundedPileAndIsCollectedInFull) {
+  struct Case {
+    float saved;
+    int moneyPerModel;
+    size_t models;  // on the pile at start-up
+    bool collect;
+  };
+  const Case cases[] = {
+      {1e6f, 5, CashierController::kMaxPileModels, false},
+      {1000003, 1000, CashierController::kMaxPileModels, true},  // 1000 models' worth and 3
+      {1004, 5, CashierController::kMaxPileModels, true},        // exactly the bound and 4
+      {999, 5, 199, true},
+  };
+  for (const Case& c : cases) {
+    SavedCounterFixture f;
+    CashierController& cashier = f.Start(c.saved, c.moneyPerModel);
+    EXPECT_EQ(cashier.listMoney.size(), c.models) << c.saved;
+    if (c.collect) {
+      PlayerPrefSave::SetMoney(0);
+      // One model a physics step: 1000 models and the rest take 20 s.
+      f.CollectAll(cashier, 30);
+      EXPECT_EQ(cashier.TotalMoney, 0);
+      EXPECT_DOUBLE_EQ(PlayerPrefSave::Money(), c.saved) << "the bound loses nothing";
+      EXPECT_LE(f.maxModels, CashierController::kMaxPileModels);
+      EXPECT_TRUE(cashier.listMoney.empty());
+    }
+  }
+}
+
+TEST(CashierSavedMoneyTest, BigPaymentsKeepThePileBoundedAndLoseNothing) {
+  SavedCounterFixture f;
+  CashierController& cashier = f.Start(0);
+  PlayerPrefSave::SetMoney(0);
+  // A billing worker's counter nobody visits: payments pile up.
+  for (int i = 0; i < 3; ++i) cashier.SpawnMoney(900.5f, &f.player().transform());
+  f.Advance(0.5);
+  EXPECT_EQ(cashier.listMoney.size(), CashierController::kMaxPileModels);
+  f.CollectAll(cashier, 20);
+  EXPECT_LE(f.maxModels, CashierController::kMaxPileModels);
+  EXPECT_EQ(cashier.TotalMoney, 0);
+  EXPECT_DOUBLE_EQ(PlayerPrefSave::Money(), 2701.5) << "540 models and the halves left over";
+}
+
+TEST(CashierSavedMoneyTest, APaymentThatIsNotANumberIsRefused) {
+  SavedCounterFixture f;
+  CashierController& cashier = f.Start(10);
+  ScopedLogCapture log;
+  for (float bad :
+       {std::numeric_limits<float>::quiet_NaN(), -20.f, std::numeric_limits<float>::infinity()})
+    cashier.SpawnMoney(bad, &f.player().transform());
+  EXPECT_FLOAT_EQ(cashier.TotalMoney, 10);
+  EXPECT_EQ(log.lines(), 3) << log.text();
 }
 
 }  // namespace

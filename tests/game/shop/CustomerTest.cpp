@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <vector>
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -179,19 +182,131 @@ TEST(CustomerManagerTest, TheLimitGrowsWithStallsAndTheBoostAndTheBoostIsIdempot
   EXPECT_EQ(manager.CaculatorMaxCustomer(), 14);
 }
 
+// A shop with one crop stall of six places and a customer manager, and the
+// game seconds (since the manager started) at which customers were spawned.
+class PaceFixture : public ShopFixture {
+ public:
+  PaceFixture() {
+    MakeStall("Crop", {0, 0, 0}, 0, 8, 6);
+    MakeCashier("Cashier", {20, 0, 0});
+    Frame();
+    Random::InitState(5);
+    customers = &MakeManager({{0, 0, 30}});
+    start = Time::time();
+  }
+  // Runs to `until` seconds after the start; with `evict`, every customer is
+  // sent away as it arrives, so that the limit never turns a spawn away.
+  void RunUntil(double until, bool evict) {
+    while (Time::time() - start < until - 1e-9) {
+      Frame();
+      for (long n = seen; n < GameStats::customersSpawned; ++n) spawns.push_back(Now());
+      seen = GameStats::customersSpawned;
+      if (evict) Evict();
+    }
+  }
+  void Evict() {
+    while (!customers->ListCustomerShopping.empty()) {
+      CustomerController* c = customers->ListCustomerShopping.front();
+      for (Oder& line : c->oders)
+        if (line.dataWait) line.dataWait->customer = nullptr;
+      c->oders.clear();
+      customers->RemoveCustomer(c, false);
+      c->gameObject().SetActive(false);
+    }
+  }
+  double Now() const { return Time::time() - start; }
+
+  CustomerManager* customers = nullptr;
+  double start = 0;
+  long seen = 0;
+  std::vector<double> spawns;
+};
+
+// Timers fire on the first frame at or after their time.
+constexpr double kSlack = 2.5 / 60.0;
+
 TEST(CustomerManagerTest, SpawnsUpToTheLimitAtTheScheduledPace) {
-  ShopFixture shop;
-  shop.MakeStall("Crop", {0, 0, 0}, 0, 8, 6);
-  shop.MakeCashier("Cashier", {20, 0, 0});
-  shop.Frame();
-  CustomerManager& manager = shop.MakeManager({{0, 0, 30}});
-  shop.Advance(2.9);
-  EXPECT_EQ(GameStats::customersSpawned, 0) << "the loop starts 2 s in, then waits 1 to 2 s";
-  shop.Advance(1.2);
-  EXPECT_EQ(GameStats::customersSpawned, 1);
-  shop.Advance(10);
-  EXPECT_EQ(manager.ListCustomerShopping.size(), 3u) << "one crop stall admits three";
-  EXPECT_EQ(GameStats::customersSpawned, 3);
+  PaceFixture f;
+  f.RunUntil(14, false);
+  ASSERT_EQ(f.spawns.size(), 3u) << "one crop stall admits three";
+  EXPECT_EQ(f.customers->ListCustomerShopping.size(), 3u);
+  EXPECT_GE(f.spawns[0], 3.0 - kSlack) << "the loop starts 2 s in, then waits 1 to 2 s";
+  EXPECT_LE(f.spawns[0], 4.0 + kSlack);
+  for (size_t i = 1; i < f.spawns.size(); ++i) {
+    EXPECT_GE(f.spawns[i] - f.spawns[i - 1], 1.0 - kSlack) << i;
+    EXPECT_LE(f.spawns[i] - f.spawns[i - 1], 2.0 + kSlack) << i;
+  }
+}
+
+TEST(CustomerManagerTest, GapsAreOneToTwoSecondsForHalfAMinuteThenSevenToNine) {
+  PaceFixture f;
+  f.RunUntil(90, true);
+  std::vector<double> early, late;
+  for (size_t i = 1; i < f.spawns.size(); ++i) {
+    const double from = f.spawns[i - 1], gap = f.spawns[i] - from;
+    // A pass that ends in the very frame of the switch may draw either way.
+    if (std::abs(from - 30) < kSlack) continue;
+    (from < 30 ? early : late).push_back(gap);
+  }
+  ASSERT_GE(early.size(), 12u);
+  ASSERT_GE(late.size(), 6u);
+  for (double gap : early) {
+    EXPECT_GE(gap, 1.0 - kSlack);
+    EXPECT_LE(gap, 2.0 + kSlack);
+  }
+  for (double gap : late) {
+    EXPECT_GE(gap, 7.0 - kSlack);
+    EXPECT_LE(gap, 9.0 + kSlack);
+  }
+  // Drawn across the interval, not one fixed wait.
+  EXPECT_GT(
+      *std::max_element(early.begin(), early.end()) - *std::min_element(early.begin(), early.end()),
+      0.4);
+  EXPECT_GT(
+      *std::max_element(late.begin(), late.end()) - *std::min_element(late.begin(), late.end()),
+      0.6);
+}
+
+TEST(CustomerManagerTest, TheBoostShortensTheWaitAtOnceAndPressingTwiceIsPressingOnce) {
+  struct Run {
+    std::vector<double> spawns;
+    int limit = 0;
+    bool on = false;
+  };
+  // Pressed just after a spawn of the slow phase, when 7 to 9 s are pending.
+  const auto play = [](int presses) {
+    PaceFixture f;
+    f.RunUntil(40, true);
+    const size_t before = f.spawns.size();
+    while (f.spawns.size() == before) f.RunUntil(f.Now() + 1.0 / 60.0, true);
+    const double pressed = f.Now();
+    for (int i = 0; i < presses; ++i) {
+      f.customers->OnAdsCustomer();
+      f.RunUntil(f.Now() + 0.5, true);
+    }
+    f.RunUntil(pressed + 20, true);
+    Run run;
+    for (double t : f.spawns)
+      if (t >= pressed) run.spawns.push_back(t - pressed);
+    run.limit = f.customers->MaxCustomer;
+    run.on = f.customers->isAdsCustomer;
+    return run;
+  };
+  const Run once = play(1), twice = play(2), thrice = play(3);
+  ASSERT_GE(once.spawns.size(), 10u);
+  EXPECT_EQ(once.spawns[0], 0.0) << "the spawn the press followed";
+  EXPECT_LE(once.spawns[1], 2.0 + kSlack) << "the pending slow wait gives way to a short one";
+  for (size_t i = 2; i < once.spawns.size(); ++i) {
+    EXPECT_GE(once.spawns[i] - once.spawns[i - 1], 1.0 - kSlack) << i;
+    EXPECT_LE(once.spawns[i] - once.spawns[i - 1], 2.0 + kSlack) << i;
+  }
+  EXPECT_EQ(once.limit, 3 + 10);
+  EXPECT_TRUE(once.on);
+  for (const Run* again : {&twice, &thrice}) {
+    EXPECT_EQ(again->spawns, once.spawns) << "a second press restarts nothing";
+    EXPECT_EQ(again->limit, once.limit);
+    EXPECT_EQ(again->on, once.on);
+  }
 }
 
 TEST(CustomerManagerTest, ACustomerWithNowhereToGoIsDroppedWithoutAReplacement) {
