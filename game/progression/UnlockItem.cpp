@@ -115,11 +115,13 @@ void UnlockItem::PaymentTick() {
     price -= step;
     paidThisVisit_ += step;
     PlayerPrefSave::SetTotalMoneyUsed(PlayerPrefSave::TotalMoneyUsed() + step);
-    GameStats::moneySpent += step;
     GameManager* gm = GameManager::instance;
     if (EffectManager::instance && gm && gm->player)
       EffectManager::instance->SpawnMoney(&gm->player->transform(), &transform(), 0.5f);
+    // The balance stops at 0, so what it lost can be less than the step.
+    const double before = PlayerPrefSave::Money();
     if (gm) gm->ChangeMoney(-static_cast<double>(step), false);
+    GameStats::moneySpent += before - PlayerPrefSave::Money();
     if (price < 1) {
       ActionUnlock();
       disposable.Cancel();

@@ -51,8 +51,7 @@ void GameManager::ChangeMoney(double _moneyChange, bool animation) {
     PlayerPrefSave::SetMoney(PlayerPrefSave::Money() + _moneyChange);
   if (PlayerPrefSave::Money() < 0) PlayerPrefSave::SetMoney(0);
   const double now = PlayerPrefSave::Money();
-  if (uIController)
-    uIController->ChangeUiMoney(std::trunc(old), std::trunc(now), animation);
+  if (uIController) uIController->ChangeUiMoney(std::trunc(old), std::trunc(now), animation);
 }
 
 float GameManager::ValueUpgrade(const std::string& targetName, int Level,
@@ -90,18 +89,23 @@ float GameManager::ValueUpgrade(const std::string& targetName, int Level,
 // registries; a map without workers has nobody to send, so a round ends at
 // once.
 void GameManager::AssignFarmStaff() {
-  disposableFarmer = timing::Every(&gameObject(), 1.0, [this] { StaffRound(ListFarmStaff.size()); });
+  disposableFarmer =
+      timing::Every(&gameObject(), 1.0, [this] { StaffRound(ListFarmStaff.size()); });
 }
 
 void GameManager::AssignMiniMartStaff() {
-  disposableStall = timing::Every(&gameObject(), 1.0, [this] { StaffRound(ListMiniMartStaff.size()); });
+  disposableStall =
+      timing::Every(&gameObject(), 1.0, [this] { StaffRound(ListMiniMartStaff.size()); });
 }
 
 void GameManager::AssignMachineStaff() {
-  disposableMachine = timing::Every(&gameObject(), 1.0, [this] { StaffRound(ListMachineStaff.size()); });
+  disposableMachine =
+      timing::Every(&gameObject(), 1.0, [this] { StaffRound(ListMachineStaff.size()); });
 }
 
-void GameManager::StaffRound(size_t workers) { ++staffRounds_[workers == 0 ? 0 : 1]; }
+void GameManager::StaffRound(size_t workers) {
+  ++staffRounds_[workers == 0 ? 0 : 1];
+}
 
 void GameManager::Reflect(Reflector& r) {
   GF_FIELD(r, IsTest);

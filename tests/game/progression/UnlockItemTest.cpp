@@ -103,6 +103,22 @@ TEST(UnlockItemTest, PaymentStepsFollowThePriceOrBalanceBands) {
   }
 }
 
+TEST(UnlockItemTest, MoneySpentCountsWhatTheBalanceLost) {
+  struct Case {
+    float price;
+    double balance;
+  };
+  // A half coin still pays a step of 1: only the half leaves the balance.
+  const Case cases[] = {{15, 100}, {20, 7}, {10, 0.5}};
+  for (const Case& c : cases) {
+    GameStats::Reset();
+    ZoneFixture f(c.price, c.balance);
+    f.TicksToUnlock(30);
+    EXPECT_DOUBLE_EQ(GameStats::moneySpent, c.balance - PlayerPrefSave::Money())
+        << "price " << c.price << " balance " << c.balance;
+  }
+}
+
 TEST(UnlockItemTest, RunningOutOfMoneyOffersTheVideoAndStopsPaying) {
   ZoneFixture f(20, 7);
   EXPECT_EQ(f.TicksToUnlock(12), 0);

@@ -59,8 +59,8 @@ TEST(CameraOverviewTest, AnUpgradeMessageFocusesTheCameraOnTheCarrier) {
   OverviewFixture f;
   f.carrier().nameUpgrade = "Player";
   PlayerPrefSave::SaveLevelUpgrade("Player", TypeActionUpgrade::Stack);
-  Observer::EventDispatcher::Instance()->PostEvent(EventID::UpgradeStats,
-                                                   MessageUpgrade{"Player", TypeActionUpgrade::Stack, false});
+  Observer::EventDispatcher::Instance()->PostEvent(
+      EventID::UpgradeStats, MessageUpgrade{"Player", TypeActionUpgrade::Stack, false});
   EXPECT_EQ(f.carrier().MaxProduct, 6);
   EXPECT_TRUE(f.overview->isViewing);
   EXPECT_TRUE(f.rig->activeSelf());
