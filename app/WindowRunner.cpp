@@ -12,6 +12,7 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/platform/DeviceEvents.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/Window.h"
@@ -19,6 +20,7 @@
 #include "engine/render/GlHeaders.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/UiSystem.h"
 
 namespace gf {
 namespace {

@@ -3,7 +3,7 @@
 namespace gf {
 
 void Time::Reset() {
-  s_ = TimeState{};
+  state() = TimeState{};
 }
 
 }  // namespace gf
