@@ -1,5 +1,22 @@
 #include "app/WindowRunner.h"
 
+#ifdef GF_HEADLESS_ONLY
+
+#include <cstdio>
+
+namespace gf {
+
+int RunWindowed(Engine&, const CommandLine&, PrefsStore&, const ModelLibrary*, const WindowHooks&) {
+  std::fprintf(stderr,
+               "greenfield: this greenfield was built without a window "
+               "(GREENFIELD_HEADLESS_ONLY=ON); run with --headless\n");
+  return 1;
+}
+
+}  // namespace gf
+
+#else
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -258,3 +275,5 @@ int RunWindowed(Engine& engine, const CommandLine& options, PrefsStore& prefs,
 }
 
 }  // namespace gf
+
+#endif
