@@ -40,9 +40,6 @@ class Time {
   static int targetFrameRate() { return state().targetFrameRate; }
   static void SetTargetFrameRate(int fps) { state().targetFrameRate = fps; }
 
-  // Puts every value of the current time back to the start of a run.
-  static void Reset();
-
  private:
   static TimeState& state() {
     TimeState* current = EngineContext::Current().time;

@@ -172,6 +172,9 @@ void World::BecameInactive(SceneObject& object) {
 }
 
 void World::Enable(Component& c) {
+  // OnEnable registers with the current engine's services (physics, nav,
+  // UI): another engine's would keep a component that is not theirs.
+  GF_ASSERT(Current() == this, "a component was enabled in a world whose engine is not current");
   c.live_ = true;
   c.OnEnable();
   if (c.live_) Schedule(c);

@@ -92,6 +92,13 @@ TEST(EngineAssertDeathTest, ProgrammerErrorsStopADebugBuildWithTheirMessage) {
   EXPECT_DEATH(
       {
         SimFixture sim;
+        Engine other;
+        sim.Create("Crate")->AddComponent<DestroyChainLink>();
+      },
+      "a component was enabled in a world whose engine is not current");
+  EXPECT_DEATH(
+      {
+        SimFixture sim;
         StartChain(sim, 1 << 30);
         sim.Frame();
       },
