@@ -65,9 +65,17 @@ Engine::Engine(const Settings& settings)
   physics_ = std::make_unique<PhysicsWorld>();
   nav_ = std::make_unique<NavWorld>();
   animation_ = std::make_unique<AnimationSystem>();
-  context_ = {this,      world_.get(),   timers_.get(), tweens_.get(),    input_.get(),
-              ui_.get(), physics_.get(), nav_.get(),    animation_.get(), &time_,
-              &random_};
+  context_ = {.engine = this,
+              .world = world_.get(),
+              .timers = timers_.get(),
+              .tweens = tweens_.get(),
+              .input = input_.get(),
+              .ui = ui_.get(),
+              .physics = physics_.get(),
+              .nav = nav_.get(),
+              .animation = animation_.get(),
+              .time = &time_,
+              .random = &random_};
   LiveEngines().push_back(this);
   EngineContext::Install(context_);
 }
