@@ -113,7 +113,10 @@ void Engine::MakeCurrent() {
 
 void Engine::Frame(double deltaTime) {
   GF_ASSERT(!inFrame_, "Engine::Frame called from inside a frame");
-  if (inFrame_) return;
+  if (inFrame_) {
+    Log::Error("engine: Frame() called from inside a frame; ignored");
+    return;
+  }
   if (!std::isfinite(deltaTime) || deltaTime < 0) {
     if (!reportedBadDelta_)
       Log::Error("engine: a frame of " + std::to_string(deltaTime) +

@@ -77,7 +77,8 @@ class Engine {
   // value counts as 0, logged once). See the body for the order. Called on an
   // engine that is not the current one, it logs one error line (once per
   // engine) and runs the frame as the current engine, then puts the other
-  // back. Not re-entrant.
+  // back. Not re-entrant: a call from inside a frame is a bug (asserts in
+  // debug; logged and ignored in release).
   void Frame(double deltaTime);
   uint64_t frames() const { return frames_; }
 

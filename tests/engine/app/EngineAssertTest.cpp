@@ -133,7 +133,17 @@ TEST(WorldTeardownTest, ADestroyChainPastTheRoundLimitGoesOnNextFrame) {
   EXPECT_EQ(sim.world().objectCount(), 0u);
 }
 
-TEST(PhysicsReleaseTest, AStepFromInsideAStepIsIgnored) {
+TEST(ReleaseGuardTest, AFrameFromInsideAFrameIsIgnoredWithALine) {
+  SimFixture sim;
+  ScopedLogCapture log;
+  sim.engine().phases().render = [&] { sim.Frame(); };
+  sim.Frames(3);
+  EXPECT_EQ(sim.engine().frames(), 3u);
+  EXPECT_EQ(log.lines(), 3) << log.text();
+  EXPECT_TRUE(log.Contains("from inside a frame")) << log.text();
+}
+
+TEST(ReleaseGuardTest, AStepFromInsideAStepIsIgnored) {
   SimFixture sim;
   SteppingTrigger& stepper = MakeSteppingZone(sim);
   sim.Advance(0.1);
