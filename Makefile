@@ -1,7 +1,7 @@
 # Convenience entry points; the build itself is CMake (see CMakePresets.json).
 JOBS ?= $(shell nproc)
 
-.PHONY: deps play run test test-asan bench format lint clean
+.PHONY: deps play run test test-headless test-asan bench format lint clean
 
 deps:
 	scripts/install-deps
@@ -18,6 +18,12 @@ test: deps
 	cmake --preset debug >/dev/null
 	cmake --build --preset debug -j $(JOBS)
 	ctest --preset debug -j $(JOBS)
+
+# The game, the headless app and the unit tests without window, GL or EGL.
+test-headless: deps
+	cmake --preset headless >/dev/null
+	cmake --build --preset headless -j $(JOBS)
+	ctest --preset headless -j $(JOBS)
 
 test-asan: deps
 	cmake --preset asan >/dev/null

@@ -1,5 +1,22 @@
 #include "app/WindowRunner.h"
 
+#ifdef GF_HEADLESS_ONLY
+
+#include <cstdio>
+
+namespace gf {
+
+int RunWindowed(Engine&, const CommandLine&, PrefsStore&, const ModelLibrary*, const WindowHooks&) {
+  std::fprintf(stderr,
+               "greenfield: this greenfield was built without a window "
+               "(GREENFIELD_HEADLESS_ONLY=ON); run with --headless\n");
+  return 1;
+}
+
+}  // namespace gf
+
+#else
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -12,6 +29,7 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/platform/DeviceEvents.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/Window.h"
@@ -19,6 +37,7 @@
 #include "engine/render/GlHeaders.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/UiSystem.h"
 
 namespace gf {
 namespace {
@@ -256,3 +275,5 @@ int RunWindowed(Engine& engine, const CommandLine& options, PrefsStore& prefs,
 }
 
 }  // namespace gf
+
+#endif

@@ -37,7 +37,8 @@ struct WindowHooks {
 //
 // Returns the exit code: 0, or 1 after one line on stderr ("greenfield: no
 // display available; run with --headless ...", no OpenGL ES 3, missing
-// font, unwritable screenshot). `models` may be null; it must outlive the run.
+// font, unwritable screenshot, a headless-only build). `models` may be null; it must outlive the
+// run.
 int RunWindowed(Engine& engine, const CommandLine& options, PrefsStore& prefs,
                 const ModelLibrary* models, const WindowHooks& hooks = {});
 

@@ -5,6 +5,7 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleSystem.h"
+#include "engine/app/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 
@@ -13,12 +14,10 @@ namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
 
-// A world and an animation system of their own, current while the scene
-// lives; restores the previous current pointers when done.
+// An engine of its own, current while the scene lives; the animation system
+// is stepped by hand.
 struct AnimationScene {
-  AnimationScene() : previousWorld(World::Current()), previousSystem(AnimationSystem::Current()) {
-    World::SetCurrent(&world);
-    AnimationSystem::SetCurrent(&system);
+  AnimationScene() {
     // A walking character: the shape of the shipped character controller.
     controller.parameters = {{"velocity", AnimatorControllerParameterType::Float, 0},
                              {"gieohat", AnimatorControllerParameterType::Trigger, 0}};
@@ -41,16 +40,12 @@ struct AnimationScene {
     controller.transitions[2].conditions = {{"velocity", AnimatorConditionMode::Less, 0.1f}};
     controller.Link();
   }
-  ~AnimationScene() {
-    world.Clear();
-    World::SetCurrent(previousWorld);
-    AnimationSystem::SetCurrent(previousSystem);
-  }
+  // The animators go before the controller they play.
+  ~AnimationScene() { world.Clear(); }
 
-  World* previousWorld;
-  AnimationSystem* previousSystem;
-  AnimationSystem system;  // before the world: it outlives the components
-  World world;
+  Engine engine;
+  World& world = engine.world();
+  AnimationSystem& system = engine.animation();
   AnimatorController controller;
 };
 

@@ -9,6 +9,7 @@
 #include "content/loader/ContentPaths.h"
 #include "engine/app/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/timing/TimerScheduler.h"
 #include "game/core/EventDispatcher.h"

@@ -4,6 +4,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/core/Random.h"
+#include "engine/core/World.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavLayout.h"
 #include "engine/nav/NavMeshBuilder.h"

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/app/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"

@@ -21,12 +21,17 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/app/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/Bitmap.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlHeaders.h"
 #include "engine/render/ModelLibrary.h"
 #include "engine/render/ModelRenderer.h"
 #include "engine/render/OffscreenRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/UiSystem.h"
 
 namespace gf {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/app/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/tween/Tween.h"
@@ -14,27 +15,19 @@ constexpr float kStep = 1.0f / 60.0f;
 // Long enough that nothing completes while the benchmark runs.
 constexpr float kForever = 1e6f;
 
-// A world of `count` objects, each with one tween playing, on a manager of
-// its own; restores the previous current pointers when done.
+// An engine of its own whose world has `count` objects, each with one tween
+// playing; the tween phase is stepped by hand.
 struct TweenScene {
-  explicit TweenScene(int count)
-      : previousWorld(World::Current()), previousTweens(TweenManager::Current()) {
-    World::SetCurrent(&world);
-    TweenManager::SetCurrent(&tweens);
+  explicit TweenScene(int count) {
     objects.reserve(count);
     for (int i = 0; i < count; ++i) objects.push_back(world.CreateObject("Item"));
     fields.assign(count, 0.0f);
   }
-  ~TweenScene() {
-    tweens.KillAll();
-    World::SetCurrent(previousWorld);
-    TweenManager::SetCurrent(previousTweens);
-  }
+  ~TweenScene() { tweens.KillAll(); }
 
-  World* previousWorld;
-  TweenManager* previousTweens;
-  World world;
-  TweenManager tweens;
+  Engine engine;
+  World& world = engine.world();
+  TweenManager& tweens = engine.tweens();
   std::vector<SceneObject*> objects;
   std::vector<float> fields;
 };

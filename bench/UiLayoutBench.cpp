@@ -3,6 +3,9 @@
 #include <string>
 
 #include "engine/app/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"

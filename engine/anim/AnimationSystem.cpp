@@ -25,9 +25,7 @@ void RemoveItem(std::vector<T*>& list, T& item) {
 
 AnimationSystem::AnimationSystem() = default;
 
-AnimationSystem::~AnimationSystem() {
-  if (current_ == this) current_ = nullptr;
-}
+AnimationSystem::~AnimationSystem() = default;
 
 void AnimationSystem::Update(float dt) {
   for (Animator* animator : animators_) animator->Step(dt);

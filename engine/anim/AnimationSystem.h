@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/EngineContext.h"
+
 namespace gf {
 
 class Animator;
@@ -23,8 +25,7 @@ class AnimationSystem {
   AnimationSystem(const AnimationSystem&) = delete;
   AnimationSystem& operator=(const AnimationSystem&) = delete;
 
-  static AnimationSystem* Current() { return current_; }
-  static void SetCurrent(AnimationSystem* s) { current_ = s; }
+  static AnimationSystem* Current() { return EngineContext::Current().animation; }
 
   // Animators (transitions, time, poses), then emitters (age, move, emit),
   // each in the order they were enabled. dt: scaled game seconds.
@@ -49,8 +50,6 @@ class AnimationSystem {
   uint64_t NextAutoSeed() { return ++seedCounter_ * 0x9E3779B97F4A7C15ULL; }
 
  private:
-  static inline AnimationSystem* current_ = nullptr;
-
   // Nothing a step calls can enable or disable a component, so the lists do
   // not change while they are walked.
   std::vector<Animator*> animators_;

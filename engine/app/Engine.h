@@ -4,29 +4,40 @@
 #include <functional>
 #include <memory>
 
-#include "engine/anim/AnimationSystem.h"
-#include "engine/core/World.h"
-#include "engine/input/Input.h"
-#include "engine/nav/NavWorld.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/timing/TimerScheduler.h"
-#include "engine/tween/TweenManager.h"
-#include "engine/ui/UiSystem.h"
+#include "engine/core/EngineContext.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
 
 namespace gf {
 
+class AnimationSystem;
+class Input;
+class NavWorld;
+class PhysicsWorld;
 class PrefsStore;
+class TimerScheduler;
+class TweenManager;
+class UiSystem;
+class World;
 
-// The frame loop and the services it drives. Constructing an engine makes it
-// (and its world, timers and tweens) current; destroying it tears the world
-// down with every OnDisable/OnDestroy and clears the current pointers.
+// The frame loop and the services it drives: a world, timers, tweens, input,
+// UI, physics, navigation and animation, with a game time and a random
+// sequence of its own. Callers that use a service include its header.
+//
+// Constructing an engine makes it the current one (every X::Current() and
+// Time answer from it); destroying it tears its world down with every
+// OnDisable/OnDestroy while it is still current, then puts back the engine
+// that was current before it, if that one is still alive, else the newest
+// live one (or none). So an engine survives a second one being made and
+// destroyed, by a test or a tool.
 class Engine {
  public:
   struct Settings {
+    // Seconds of game time per fixed step; finite and positive.
     float fixedDeltaTime = 1.0f / 50.0f;
     uint64_t seed = 1;
-    // At most this many fixed steps per frame; a frame that falls further
-    // behind drops the rest rather than spiralling.
+    // At most this many fixed steps per frame (at least 1); a frame that
+    // falls further behind drops the rest rather than spiralling.
     int maxFixedStepsPerFrame = 8;
   };
 
@@ -36,16 +47,19 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  static Engine* Current() { return current_; }
+  static Engine* Current() { return EngineContext::Current().engine; }
+  // Makes this engine the current one (a tool switching between engines).
+  void MakeCurrent();
+  bool isCurrent() const { return Current() == this; }
 
-  World& world() { return world_; }
-  TimerScheduler& timers() { return timers_; }
-  TweenManager& tweens() { return tweens_; }
-  Input& input() { return input_; }
-  UiSystem& ui() { return ui_; }
-  PhysicsWorld& physics() { return physics_; }
-  NavWorld& nav() { return nav_; }
-  AnimationSystem& animation() { return animation_; }
+  World& world() { return *world_; }
+  TimerScheduler& timers() { return *timers_; }
+  TweenManager& tweens() { return *tweens_; }
+  Input& input() { return *input_; }
+  UiSystem& ui() { return *ui_; }
+  PhysicsWorld& physics() { return *physics_; }
+  NavWorld& nav() { return *nav_; }
+  AnimationSystem& animation() { return *animation_; }
 
   // The save store committed at the end of every frame; not owned.
   void SetPrefs(PrefsStore* prefs) { prefs_ = prefs; }
@@ -59,7 +73,12 @@ class Engine {
   };
   Phases& phases() { return phases_; }
 
-  // Runs one frame of `deltaTime` real seconds. See the body for the order.
+  // Runs one frame of `deltaTime` real seconds (a negative or non-finite
+  // value counts as 0, logged once). See the body for the order. Called on an
+  // engine that is not the current one, it logs one error line (once per
+  // engine) and runs the frame as the current engine, then puts the other
+  // back. Not re-entrant: a call from inside a frame is a bug (asserts in
+  // debug; logged and ignored in release).
   void Frame(double deltaTime);
   uint64_t frames() const { return frames_; }
 
@@ -68,23 +87,29 @@ class Engine {
   bool quitRequested() const { return quitRequested_; }
 
  private:
-  static inline Engine* current_ = nullptr;
+  void RunFrame(double deltaTime);
 
   Settings settings_;
-  // Services first: they outlive the world, whose teardown still calls them.
-  TimerScheduler timers_;
-  TweenManager tweens_;
-  Input input_;
-  UiSystem ui_;
-  PhysicsWorld physics_;
-  NavWorld nav_;
-  AnimationSystem animation_;
-  World world_;
+  TimeState time_;
+  RandomState random_;
+  // Torn down world first: its teardown still calls the other services.
+  std::unique_ptr<World> world_;
+  std::unique_ptr<TimerScheduler> timers_;
+  std::unique_ptr<TweenManager> tweens_;
+  std::unique_ptr<Input> input_;
+  std::unique_ptr<UiSystem> ui_;
+  std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<NavWorld> nav_;
+  std::unique_ptr<AnimationSystem> animation_;
+  EngineContext context_;
   PrefsStore* prefs_ = nullptr;
   Phases phases_;
   double fixedAccumulator_ = 0;
   uint64_t frames_ = 0;
   bool quitRequested_ = false;
+  bool inFrame_ = false;
+  bool reportedNotCurrent_ = false;
+  bool reportedBadDelta_ = false;
 };
 
 }  // namespace gf

@@ -1,21 +1,34 @@
 #include "engine/core/Random.h"
 
 namespace gf {
+namespace {
 
-void Random::InitState(uint64_t seed) {
-  state_ = 0;
-  inc_ = (seed << 1u) | 1u;
-  NextUint();
-  state_ += 0x853c49e6748fea9bULL ^ seed;
-  NextUint();
-}
-
-uint32_t Random::NextUint() {
-  const uint64_t old = state_;
-  state_ = old * 6364136223846793005ULL + inc_;
+uint32_t Next(RandomState& s) {
+  const uint64_t old = s.state;
+  s.state = old * 6364136223846793005ULL + s.inc;
   const auto xorshifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);
   const auto rot = static_cast<uint32_t>(old >> 59u);
   return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
+}
+
+}  // namespace
+
+RandomState RandomState::Seeded(uint64_t seed) {
+  RandomState s;
+  s.state = 0;
+  s.inc = (seed << 1u) | 1u;
+  Next(s);
+  s.state += 0x853c49e6748fea9bULL ^ seed;
+  Next(s);
+  return s;
+}
+
+void Random::InitState(uint64_t seed) {
+  state() = RandomState::Seeded(seed);
+}
+
+uint32_t Random::NextUint() {
+  return Next(state());
 }
 
 int Random::Range(int min, int max) {

@@ -2,13 +2,26 @@
 
 #include <cstdint>
 
+#include "engine/core/EngineContext.h"
+
 namespace gf {
+
+// PCG32 state: where a sequence of draws stands.
+struct RandomState {
+  uint64_t state = 0x853c49e6748fea9bULL;
+  uint64_t inc = 0xda3e39cb94b95bdbULL;
+
+  // The state a sequence starts from with this seed.
+  static RandomState Seeded(uint64_t seed);
+};
 
 // The game's seedable random numbers (PCG32), the same sequence for the same
 // seed on every platform. Int ranges exclude the upper bound; float ranges
-// include both bounds.
+// include both bounds. Each engine draws from a state of its own (seeded from
+// its settings); these draw from the current engine's.
 class Random {
  public:
+  // Restarts the current sequence from `seed`.
   static void InitState(uint64_t seed);
   // [min, max); returns min when max <= min.
   static int Range(int min, int max);
@@ -19,8 +32,12 @@ class Random {
   static uint32_t NextUint();
 
  private:
-  static inline uint64_t state_ = 0x853c49e6748fea9bULL;
-  static inline uint64_t inc_ = 0xda3e39cb94b95bdbULL;
+  static RandomState& state() {
+    RandomState* current = EngineContext::Current().random;
+    return current ? *current : detached_;
+  }
+  // Drawn from while no engine is alive.
+  static inline RandomState detached_;
 };
 
 }  // namespace gf

@@ -95,6 +95,7 @@ class SceneObject {
   bool keptAcrossLoads_ = false;
   bool destroyRequested_ = false;
   bool awakePending_ = true;  // built but not woken yet (scene build)
+  bool removed_ = false;      // being freed by World::RemoveObjects
 };
 
 template <class T>

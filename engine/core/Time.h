@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/core/EngineContext.h"
+
 namespace gf {
 
 struct TimeState {
@@ -21,28 +23,30 @@ struct TimeState {
 
 // Game time as the frame loop advances it. Game logic reads only this (and the
 // wall Clock). During fixed steps, deltaTime() is the fixed step and time() the
-// fixed-step time, so physics code reads the same way as frame code.
+// fixed-step time, so physics code reads the same way as frame code. Each
+// engine has a time of its own; these read the current engine's.
 class Time {
  public:
-  static double time() { return s_.time; }           // scaled game seconds since start
-  static float deltaTime() { return s_.deltaTime; }  // scaled seconds of this frame/step
-  static double unscaledTime() { return s_.unscaledTime; }
-  static float unscaledDeltaTime() { return s_.unscaledDeltaTime; }
-  static float fixedDeltaTime() { return s_.fixedDeltaTime; }
-  static float timeScale() { return s_.timeScale; }
-  static void SetTimeScale(float scale) { s_.timeScale = scale < 0 ? 0 : scale; }
-  static uint64_t frameCount() { return s_.frameCount; }
-  static bool inFixedStep() { return s_.inFixedStep; }
+  static double time() { return state().time; }           // scaled game seconds since start
+  static float deltaTime() { return state().deltaTime; }  // scaled seconds of this frame/step
+  static double unscaledTime() { return state().unscaledTime; }
+  static float unscaledDeltaTime() { return state().unscaledDeltaTime; }
+  static float fixedDeltaTime() { return state().fixedDeltaTime; }
+  static float timeScale() { return state().timeScale; }
+  static void SetTimeScale(float scale) { state().timeScale = scale < 0 ? 0 : scale; }
+  static uint64_t frameCount() { return state().frameCount; }
+  static bool inFixedStep() { return state().inFixedStep; }
   // The frame rate the loop aims for in a window; headless runs ignore it.
-  static int targetFrameRate() { return s_.targetFrameRate; }
-  static void SetTargetFrameRate(int fps) { s_.targetFrameRate = fps; }
-
-  // Puts every value back to the start of a run (new engine, new test).
-  static void Reset();
+  static int targetFrameRate() { return state().targetFrameRate; }
+  static void SetTargetFrameRate(int fps) { state().targetFrameRate = fps; }
 
  private:
-  friend class Engine;
-  static inline TimeState s_;
+  static TimeState& state() {
+    TimeState* current = EngineContext::Current().time;
+    return current ? *current : detached_;
+  }
+  // Read and written while no engine is alive.
+  static inline TimeState detached_;
 };
 
 }  // namespace gf

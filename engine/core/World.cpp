@@ -3,25 +3,39 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 
 namespace gf {
+namespace {
 
-World::World() = default;
+// Hooks of dying objects may make or destroy more objects, which the next
+// round takes. Real chains settle in a round or two; one still going after
+// these many is a hook that feeds itself (an OnDestroy that makes an object
+// that is destroyed at once, and so on).
+constexpr int kTeardownRounds = 4;
+constexpr int kDestroyRounds = 64;
+
+}  // namespace
+
+World::World() : id_(nextId_++) {}
 
 World::~World() {
   Clear();
-  if (current_ == this) current_ = nullptr;
 }
 
 void World::Clear() {
   FlushDestroyQueue();
-  // Hooks of dying objects may create objects; a few rounds clear those too.
-  for (int round = 0; round < 4 && !roots_.empty(); ++round) {
+  for (int round = 0; round < kTeardownRounds && !roots_.empty(); ++round) {
     std::vector<SceneObject*> all(roots_.begin(), roots_.end());
     RemoveObjects(all, /*runHooks=*/true);
     FlushDestroyQueue();
   }
+  GF_ASSERT(roots_.empty(), "World::Clear gave up: teardown hooks keep making objects");
+  if (!roots_.empty())
+    Log::Error("world: teardown hooks were still making objects after " +
+               std::to_string(kTeardownRounds) + " rounds; " + std::to_string(liveObjects_) +
+               " objects go without OnDisable/OnDestroy");
 }
 
 // Objects ---------------------------------------------------------------------
@@ -38,7 +52,7 @@ SceneObject* World::CreateObject(std::string name, Transform* parent) {
   Slot& slot = slots_[index];
   slot.object.reset(new SceneObject(this, std::move(name)));
   SceneObject* object = slot.object.get();
-  object->handle_ = {index, slot.generation};
+  object->handle_ = {index, slot.generation, id_};
   object->sceneIndex_ = buildDepth_ > 0 && buildingScene_ >= 0 ? buildingScene_ : activeScene_;
   object->awakePending_ = buildDepth_ > 0;
   ++liveObjects_;
@@ -158,6 +172,9 @@ void World::BecameInactive(SceneObject& object) {
 }
 
 void World::Enable(Component& c) {
+  // OnEnable registers with the current engine's services (physics, nav,
+  // UI): another engine's would keep a component that is not theirs.
+  GF_ASSERT(Current() == this, "a component was enabled in a world whose engine is not current");
   c.live_ = true;
   c.OnEnable();
   if (c.live_) Schedule(c);
@@ -322,6 +339,10 @@ void World::RemoveObjects(const std::vector<SceneObject*>& objects, bool runHook
   auto dying = [](Component* c) { return c->dying_; };
   pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), dying),
                        pendingStarts_.end());
+  // A queued destroy of an object that goes now (discarded build, teardown,
+  // a flush that gave up) must not outlive it.
+  for (SceneObject* o : all) o->removed_ = true;
+  std::erase_if(destroyQueue_, [](const SceneObject* o) { return o->removed_; });
   // Detach the tops from their parents (if those survive), then free.
   for (SceneObject* o : objects) {
     Transform* parent = o->transform_.parent_;
@@ -348,7 +369,15 @@ void World::Release(SceneObject& object) {
 }
 
 void World::FlushDestroyQueue() {
-  while (!destroyQueue_.empty()) {
+  for (int round = 0; !destroyQueue_.empty(); ++round) {
+    GF_ASSERT(round < kDestroyRounds, "World::EndFrame gave up: OnDestroy hooks keep destroying");
+    if (round == kDestroyRounds) {
+      // Kept queued, not lost: the next end of frame goes on with them.
+      Log::Error("world: destroy hooks were still destroying objects after " +
+                 std::to_string(kDestroyRounds) + " rounds; " +
+                 std::to_string(destroyQueue_.size()) + " wait for the next frame");
+      return;
+    }
     std::vector<SceneObject*> batch;
     batch.swap(destroyQueue_);
     // Drop entries whose ancestor is in the batch too: the subtree covers them.
@@ -387,15 +416,22 @@ bool World::LoadSceneNow(int buildIndex, std::string& error) {
   // Tear down the old scene outside the build, so that anything its hooks
   // create belongs to the old scene and goes with it.
   --buildDepth_;
-  for (int round = 0; round < 4; ++round) {
-    std::vector<SceneObject*> old;
+  std::vector<SceneObject*> old;
+  for (int round = 0; round <= kTeardownRounds; ++round) {
+    old.clear();
     for (SceneObject* root : roots_)
       if (!root->keptAcrossLoads_ && !root->awakePending_) old.push_back(root);
-    if (old.empty()) break;
+    if (old.empty() || round == kTeardownRounds) break;
     RemoveObjects(old, /*runHooks=*/true);
     FlushDestroyQueue();
   }
   ++buildDepth_;
+  GF_ASSERT(old.empty(), "World::LoadSceneNow gave up: old scene's hooks keep making objects");
+  if (!old.empty())
+    Log::Error("scene " + std::to_string(buildIndex) +
+               ": the old scene's hooks were still making " + "objects after " +
+               std::to_string(kTeardownRounds) + " rounds; " + std::to_string(old.size()) +
+               " of its objects stay");
 
   activeScene_ = buildIndex;
   buildingScene_ = -1;

@@ -6,14 +6,15 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/ObjectHandle.h"
 #include "engine/core/SceneObject.h"
 
 namespace gf {
 
 // Owns every scene object and runs the component lifecycle. One world per
-// running game (tests make their own). Scene objects refer to it directly;
-// code without an object at hand reaches it through World::Current().
+// engine. Scene objects refer to it directly; code without an object at hand
+// reaches the current engine's through World::Current().
 class World {
  public:
   // Builds the objects of the scene with a build index into the world, inside a
@@ -27,8 +28,9 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  static World* Current() { return current_; }
-  static void SetCurrent(World* world) { current_ = world; }
+  static World* Current() { return EngineContext::Current().world; }
+  // Unique in the process run: no two worlds, alive or gone, share an id.
+  uint32_t id() const { return id_; }
 
   // Objects ----------------------------------------------------------------
   // A new active object, as a child of parent (local pose zero) or a root.
@@ -41,8 +43,9 @@ class World {
   // Keeps the object's root alive when a scene is loaded.
   void KeepAcrossLoads(SceneObject* object);
 
+  // The live object the handle names, or null: destroyed, or of another world.
   SceneObject* Resolve(ObjectHandle handle) const {
-    if (handle.index >= slots_.size()) return nullptr;
+    if (handle.world != id_ || handle.index >= slots_.size()) return nullptr;
     const Slot& s = slots_[handle.index];
     return s.generation == handle.generation ? s.object.get() : nullptr;
   }
@@ -136,8 +139,9 @@ class World {
   void CollectSubtree(SceneObject& object, std::vector<SceneObject*>& out);
   void Release(SceneObject& object);
 
-  static inline World* current_ = nullptr;
+  static inline uint32_t nextId_ = 1;
 
+  uint32_t id_;
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeSlots_;
   std::vector<SceneObject*> roots_;

@@ -6,9 +6,7 @@ Input::Input() {
   frameEvents_.reserve(16);
 }
 
-Input::~Input() {
-  if (current_ == this) current_ = nullptr;
-}
+Input::~Input() = default;
 
 void Input::BeginFrame() {
   pressedThisFrame_ = false;

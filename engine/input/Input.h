@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Math.h"
 
 namespace gf {
@@ -31,8 +32,7 @@ class Input {
   Input(const Input&) = delete;
   Input& operator=(const Input&) = delete;
 
-  static Input* Current() { return current_; }
-  static void SetCurrent(Input* input) { current_ = input; }
+  static Input* Current() { return EngineContext::Current().input; }
 
   // Feeding (devices, scripts) ---------------------------------------------
   void QueuePointer(const PointerEvent& event) { queued_.push_back(event); }
@@ -66,8 +66,6 @@ class Input {
   void Reset();
 
  private:
-  static inline Input* current_ = nullptr;
-
   std::vector<PointerEvent> queued_;
   std::vector<PointerEvent> frameEvents_;
   bool pressedThisFrame_ = false;

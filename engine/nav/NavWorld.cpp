@@ -169,7 +169,6 @@ NavWorld::~NavWorld() {
     a->crowdIndex_ = -1;
   }
   ReleaseDetour();
-  if (current_ == this) current_ = nullptr;
 }
 
 void NavWorld::SetBuildSettings(const NavBuildSettings& settings) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Math.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavLayout.h"
@@ -50,8 +51,7 @@ class NavWorld {
   NavWorld(const NavWorld&) = delete;
   NavWorld& operator=(const NavWorld&) = delete;
 
-  static NavWorld* Current() { return current_; }
-  static void SetCurrent(NavWorld* world) { current_ = world; }
+  static NavWorld* Current() { return EngineContext::Current().nav; }
 
   // One navigation step of `dt` game seconds: 1. rebuild the mesh if the
   // layout changed, 2. bring agents in line with their transforms, fields and
@@ -117,8 +117,6 @@ class NavWorld {
   void ComputeRoute(const NavAgent& agent) const;
   bool WarpAgent(NavAgent& agent, const Vec3& position);
   void AgentChangedRequest(NavAgent& agent);
-
-  static inline NavWorld* current_ = nullptr;
 
   NavBuildSettings settings_;
   uint64_t settingsHash_ = 0;

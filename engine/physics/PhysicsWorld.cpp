@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/core/Assert.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CharacterMover.h"
@@ -57,7 +58,6 @@ PhysicsWorld::~PhysicsWorld() {
     body->physics_ = nullptr;
     body->proxies_.clear();
   }
-  if (current_ == this) current_ = nullptr;
 }
 
 void PhysicsWorld::SetGroundPlane(float height) {
@@ -332,6 +332,7 @@ bool PhysicsWorld::SameOwner(const Proxy& a, const Proxy& b) const {
 // The step ------------------------------------------------------------------------------
 
 void PhysicsWorld::Step(float dt) {
+  GF_ASSERT(!stepping_, "PhysicsWorld::Step called from inside a step (a trigger callback?)");
   if (stepping_) return;
   stepping_ = true;
   ++stats_.steps;

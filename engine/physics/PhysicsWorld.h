@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Math.h"
 #include "engine/physics/SpatialHash.h"
 #include "engine/physics/WorldShape.h"
@@ -53,8 +54,7 @@ class PhysicsWorld {
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-  static PhysicsWorld* Current() { return current_; }
-  static void SetCurrent(PhysicsWorld* world) { current_ = world; }
+  static PhysicsWorld* Current() { return EngineContext::Current().physics; }
 
   // Called by Collider on enable / disable.
   void Add(Collider& collider);
@@ -64,7 +64,7 @@ class PhysicsWorld {
   void RemoveBody(RigidBody& body);
 
   // One fixed step of `dt` seconds. Not re-entrant: a call from inside a
-  // trigger callback is ignored.
+  // trigger callback is a bug (asserts in debug; ignored in release).
   void Step(float dt);
 
   // An infinite solid floor at this world height (none by default), so that
@@ -188,8 +188,6 @@ class PhysicsWorld {
   // Shapes of the solid colliders moving with a body, as placed now.
   void ShapesOf(const RigidBody& body, std::vector<WorldShape>& out);
   void RefreshBody(const RigidBody& body);
-
-  static inline PhysicsWorld* current_ = nullptr;
 
   std::vector<Proxy> proxies_;
   std::vector<uint32_t> freeProxies_;

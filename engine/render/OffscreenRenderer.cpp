@@ -2,11 +2,31 @@
 
 #include "engine/app/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/platform/OffscreenContext.h"
+#include "engine/render/Bitmap.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/UiSystem.h"
 
 namespace gf {
 namespace {
 constexpr int kMaxSide = 8192;
 }
+
+struct OffscreenRenderer::Gpu {
+  std::unique_ptr<OffscreenContext> context;
+  RenderTarget target;
+  Renderer renderer;
+  Bitmap pixels;
+
+  ~Gpu() {
+    // GL objects must go while their context is current.
+    if (context) context->MakeCurrent();
+  }
+};
+
+OffscreenRenderer::OffscreenRenderer() : gpu_(std::make_unique<Gpu>()) {}
 
 std::unique_ptr<OffscreenRenderer> OffscreenRenderer::Create(int width, int height,
                                                              const ModelLibrary* models,
@@ -17,14 +37,15 @@ std::unique_ptr<OffscreenRenderer> OffscreenRenderer::Create(int width, int heig
     return nullptr;
   }
   std::unique_ptr<OffscreenRenderer> r(new OffscreenRenderer());
-  r->context_ = OffscreenContext::Create(error);
-  if (!r->context_) return nullptr;
-  if (!r->target_.Create(width, height)) {
+  Gpu& gpu = *r->gpu_;
+  gpu.context = OffscreenContext::Create(error);
+  if (!gpu.context) return nullptr;
+  if (!gpu.target.Create(width, height)) {
     error = "cannot make a " + std::to_string(width) + "x" + std::to_string(height) +
             " offscreen framebuffer";
     return nullptr;
   }
-  if (!r->renderer_.Init(models, error)) return nullptr;
+  if (!gpu.renderer.Init(models, error)) return nullptr;
   r->width_ = width;
   r->height_ = height;
   return r;
@@ -32,13 +53,19 @@ std::unique_ptr<OffscreenRenderer> OffscreenRenderer::Create(int width, int heig
 
 OffscreenRenderer::~OffscreenRenderer() {
   *alive_ = false;
-  // GL objects must go while their context is current.
-  if (context_) context_->MakeCurrent();
+}
+
+Renderer& OffscreenRenderer::renderer() {
+  return gpu_->renderer;
+}
+
+const std::string& OffscreenRenderer::deviceName() const {
+  return gpu_->context->renderer();
 }
 
 void OffscreenRenderer::Attach(Engine& engine) {
   engine.input().SetScreenSize(Vec2(static_cast<float>(width_), static_cast<float>(height_)));
-  renderer_.ConnectUi(engine.ui());
+  gpu_->renderer.ConnectUi(engine.ui());
   std::weak_ptr<bool> alive = alive_;
   Engine* e = &engine;
   engine.phases().render = [this, alive, e] {
@@ -49,20 +76,20 @@ void OffscreenRenderer::Attach(Engine& engine) {
 }
 
 void OffscreenRenderer::Render(const World& world, const UiSystem* ui, float deltaTime) {
-  context_->MakeCurrent();
-  target_.Bind();
-  renderer_.Render(world, ui, width_, height_, deltaTime);
+  gpu_->context->MakeCurrent();
+  gpu_->target.Bind();
+  gpu_->renderer.Render(world, ui, width_, height_, deltaTime);
   hasFrame_ = true;
   pixelsFresh_ = false;
 }
 
 const Bitmap& OffscreenRenderer::ReadPixels() {
   if (!pixelsFresh_) {
-    context_->MakeCurrent();
-    target_.Read(pixels_);
+    gpu_->context->MakeCurrent();
+    gpu_->target.Read(gpu_->pixels);
     pixelsFresh_ = true;
   }
-  return pixels_;
+  return gpu_->pixels;
 }
 
 bool OffscreenRenderer::WriteScreenshot(const std::filesystem::path& file, Engine& engine,

@@ -4,15 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/OffscreenContext.h"
-#include "engine/render/Bitmap.h"
-#include "engine/render/RenderTarget.h"
-#include "engine/render/Renderer.h"
-
 namespace gf {
 
+class Bitmap;
 class Engine;
 class ModelLibrary;
+class Renderer;
 class UiSystem;
 class World;
 
@@ -26,10 +23,15 @@ class World;
 //   shot->CaptureNextFrame();  // before the frame to keep (the last one)
 //   engine.Frame(dt);
 //   shot->WriteScreenshot("shot.png", engine, error);
+//
+// The header holds no GL: code that only passes a renderer around (the app)
+// builds without the GL headers, and a build without the renderer links a
+// Create that always says so.
 class OffscreenRenderer {
  public:
   // Null with a one-line `error` when no GL ES 3 context can be made, the
-  // size is not 1..8192 on each side, or the renderer fails to start.
+  // size is not 1..8192 on each side, the renderer fails to start, or the
+  // program was built without the renderer.
   static std::unique_ptr<OffscreenRenderer> Create(int width, int height,
                                                    const ModelLibrary* models, std::string& error);
   ~OffscreenRenderer();
@@ -55,17 +57,15 @@ class OffscreenRenderer {
   // and renders the engine's world first. False with `error` on failure.
   bool WriteScreenshot(const std::filesystem::path& file, Engine& engine, std::string& error);
 
-  Renderer& renderer() { return renderer_; }
+  Renderer& renderer();
   int width() const { return width_; }
   int height() const { return height_; }
-  const std::string& deviceName() const { return context_->renderer(); }
+  const std::string& deviceName() const;
 
  private:
-  OffscreenRenderer() = default;
-  std::unique_ptr<OffscreenContext> context_;
-  RenderTarget target_;
-  Renderer renderer_;
-  Bitmap pixels_;
+  struct Gpu;  // the context, the framebuffer and the renderer
+  OffscreenRenderer();
+  std::unique_ptr<Gpu> gpu_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   int width_ = 0;
   int height_ = 0;

@@ -8,7 +8,8 @@ class TimerScheduler;
 
 // Handle of a running timer, stream or step sequence. Copyable; Cancel is safe
 // to call any number of times, after the timer finished, and after the
-// scheduler that made it is gone.
+// scheduler that made it is gone. It acts on the current engine's scheduler
+// only: while another engine is current it does nothing and reads inactive.
 class Subscription {
  public:
   Subscription() = default;

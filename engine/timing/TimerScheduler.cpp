@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Assert.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -18,13 +19,13 @@ bool Later(const auto& a, const auto& b) {
 
 }  // namespace
 
-TimerScheduler::TimerScheduler() : epoch_(nextEpoch_++) {}
+TimerScheduler::TimerScheduler(const World& world) : world_(world), epoch_(nextEpoch_++) {}
 
-TimerScheduler::~TimerScheduler() {
-  if (current_ == this) current_ = nullptr;
-}
+TimerScheduler::~TimerScheduler() = default;
 
 uint32_t TimerScheduler::Allocate(SceneObject* owner, Kind kind, std::function<void()> action) {
+  GF_ASSERT(!owner || &owner->world() == &world_,
+            "timer owner is an object of another engine's world");
   uint32_t slot;
   if (!free_.empty()) {
     slot = free_.back();
@@ -72,9 +73,7 @@ Subscription TimerScheduler::Make(uint32_t slot) {
 }
 
 bool TimerScheduler::OwnerAlive(const Entry& e) const {
-  if (!e.hasOwner) return true;
-  const World* world = World::Current();
-  return world && world->IsAlive(e.owner);
+  return !e.hasOwner || world_.IsAlive(e.owner);
 }
 
 bool TimerScheduler::IsLive(uint32_t slot, uint32_t generation) const {
@@ -207,30 +206,39 @@ bool Subscription::active() const {
 }
 
 namespace timing {
+namespace {
+
+TimerScheduler* Scheduler() {
+  TimerScheduler* s = TimerScheduler::Current();
+  GF_ASSERT(s, "a timer was scheduled with no engine alive");
+  return s;
+}
+
+}  // namespace
 
 Subscription After(SceneObject* owner, double seconds, std::function<void()> action) {
-  auto* s = TimerScheduler::Current();
+  auto* s = Scheduler();
   return s ? s->After(owner, seconds, std::move(action)) : Subscription();
 }
 
 Subscription Every(SceneObject* owner, double period, std::function<void()> action) {
-  auto* s = TimerScheduler::Current();
+  auto* s = Scheduler();
   return s ? s->Every(owner, period, period, std::move(action)) : Subscription();
 }
 
 Subscription Every(SceneObject* owner, double period, double firstDelay,
                    std::function<void()> action) {
-  auto* s = TimerScheduler::Current();
+  auto* s = Scheduler();
   return s ? s->Every(owner, period, firstDelay, std::move(action)) : Subscription();
 }
 
 Subscription EveryFrame(SceneObject* owner, std::function<void()> action) {
-  auto* s = TimerScheduler::Current();
+  auto* s = Scheduler();
   return s ? s->EveryFrame(owner, std::move(action)) : Subscription();
 }
 
 Subscription Sequence(SceneObject* owner, std::vector<TimerScheduler::Step> steps, bool loop) {
-  auto* s = TimerScheduler::Current();
+  auto* s = Scheduler();
   return s ? s->Sequence(owner, std::move(steps), loop) : Subscription();
 }
 

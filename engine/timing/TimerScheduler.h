@@ -4,12 +4,14 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/ObjectHandle.h"
 #include "engine/timing/Subscription.h"
 
 namespace gf {
 
 class SceneObject;
+class World;
 
 // One-shot and repeating timers, per-frame streams and timed step sequences,
 // all on scaled game time. A timer bound to an owner object stops for good
@@ -19,6 +21,9 @@ class SceneObject;
 //
 // The cost of a frame is what is due, not what is pending: timers wait in a
 // binary heap and only its top is looked at.
+//
+// A scheduler serves one world: owners must be objects of it (a debug build
+// asserts so), and its Subscriptions do nothing against another scheduler.
 class TimerScheduler {
  public:
   struct Step {
@@ -26,13 +31,13 @@ class TimerScheduler {
     std::function<void()> action;
   };
 
-  TimerScheduler();
+  // `world` must outlive the scheduler's last Advance.
+  explicit TimerScheduler(const World& world);
   ~TimerScheduler();
   TimerScheduler(const TimerScheduler&) = delete;
   TimerScheduler& operator=(const TimerScheduler&) = delete;
 
-  static TimerScheduler* Current() { return current_; }
-  static void SetCurrent(TimerScheduler* s) { current_ = s; }
+  static TimerScheduler* Current() { return EngineContext::Current().timers; }
 
   // Runs `action` once, `seconds` from now (at least on the next timer phase).
   Subscription After(SceneObject* owner, double seconds, std::function<void()> action);
@@ -82,9 +87,9 @@ class TimerScheduler {
   Subscription Make(uint32_t slot);
   double Start() const;
 
-  static inline TimerScheduler* current_ = nullptr;
   static inline uint64_t nextEpoch_ = 1;
 
+  const World& world_;
   uint64_t epoch_;
   double now_ = 0;
   uint64_t order_ = 0;
@@ -96,8 +101,9 @@ class TimerScheduler {
 
 namespace timing {
 
-// Shorthands on the current scheduler; each returns an empty Subscription when
-// there is none.
+// Shorthands on the current engine's scheduler. Calling one with no engine
+// alive is a bug (asserts in debug); release builds return an empty
+// Subscription.
 Subscription After(SceneObject* owner, double seconds, std::function<void()> action);
 Subscription Every(SceneObject* owner, double period, std::function<void()> action);
 Subscription Every(SceneObject* owner, double period, double firstDelay,

@@ -2,14 +2,21 @@
 
 #include <utility>
 
+#include "engine/core/Assert.h"
 #include "engine/core/SceneObject.h"
 #include "engine/tween/TweenManager.h"
 
 namespace gf::tween {
 namespace {
 
-TweenHandle OnTransform(TweenKind kind, Transform& transform, const Vec4& end, float duration) {
+TweenManager* Manager() {
   TweenManager* m = TweenManager::Current();
+  GF_ASSERT(m, "a tween was made with no engine alive");
+  return m;
+}
+
+TweenHandle OnTransform(TweenKind kind, Transform& transform, const Vec4& end, float duration) {
+  TweenManager* m = Manager();
   return m ? m->Create(kind, &transform.gameObject(), &transform, end, duration) : TweenHandle();
 }
 
@@ -25,13 +32,13 @@ TweenHandle LocalMove(Transform& transform, const Vec3& end, float duration) {
 
 TweenHandle Jump(Transform& transform, const Vec3& end, float jumpPower, int numJumps,
                  float duration) {
-  TweenManager* m = TweenManager::Current();
+  TweenManager* m = Manager();
   return m ? m->CreateJump(transform, false, end, jumpPower, numJumps, duration) : TweenHandle();
 }
 
 TweenHandle LocalJump(Transform& transform, const Vec3& end, float jumpPower, int numJumps,
                       float duration) {
-  TweenManager* m = TweenManager::Current();
+  TweenManager* m = Manager();
   return m ? m->CreateJump(transform, true, end, jumpPower, numJumps, duration) : TweenHandle();
 }
 
@@ -65,32 +72,32 @@ TweenHandle Value(float from, float to, float duration, std::function<void(float
 
 TweenHandle Value(SceneObject* owner, float from, float to, float duration,
                   std::function<void(float)> onUpdate) {
-  TweenManager* m = TweenManager::Current();
+  TweenManager* m = Manager();
   return m ? m->CreateFloat(owner, nullptr, std::move(onUpdate), from, to, duration)
            : TweenHandle();
 }
 
 TweenHandle To(SceneObject& owner, float* field, float end, float duration) {
-  TweenManager* m = TweenManager::Current();
+  TweenManager* m = Manager();
   if (!m || !field) return TweenHandle();
   return m->Create(TweenKind::Field, &owner, field, Vec4(end, 0, 0, 0), duration);
 }
 
 TweenHandle To(SceneObject& owner, std::function<float()> get, std::function<void(float)> set,
                float end, float duration) {
-  TweenManager* m = TweenManager::Current();
+  TweenManager* m = Manager();
   return m ? m->CreateFloat(&owner, std::move(get), std::move(set), 0.0f, end, duration)
            : TweenHandle();
 }
 
 TweenHandle To(SceneObject& owner, std::function<Color()> get,
                std::function<void(const Color&)> set, const Color& end, float duration) {
-  TweenManager* m = TweenManager::Current();
+  TweenManager* m = Manager();
   return m ? m->CreateColor(&owner, std::move(get), std::move(set), end, duration) : TweenHandle();
 }
 
 SequenceHandle Sequence(SceneObject* owner) {
-  TweenManager* m = TweenManager::Current();
+  TweenManager* m = Manager();
   return m ? m->CreateSequence(owner) : SequenceHandle();
 }
 

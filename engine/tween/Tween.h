@@ -15,7 +15,8 @@ class Transform;
 // The tween service, on TweenManager::Current(). Every function makes a tween
 // that starts on the next tween phase (or on the one after its delay) and
 // captures its start value then; durations are in seconds, angles in degrees.
-// Without a current manager they return a null handle and do nothing.
+// Making one with no engine alive is a bug (asserts in debug; release builds
+// return a null handle that does nothing). Killing with none is harmless.
 //
 // Each tween is bound to an object: the transform's object, or the `owner`
 // given. Destroying that object kills the tween without completing it.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -27,15 +28,15 @@ bool CallsSetter(TweenKind kind) {
 
 }  // namespace
 
-TweenManager::TweenManager() : epoch_(nextEpoch_++) {}
+TweenManager::TweenManager(const World& world) : world_(world), epoch_(nextEpoch_++) {}
 
-TweenManager::~TweenManager() {
-  if (current_ == this) current_ = nullptr;
-}
+TweenManager::~TweenManager() = default;
 
 // Slots -------------------------------------------------------------------------
 
 uint32_t TweenManager::Allocate(TweenKind kind, SceneObject* owner) {
+  GF_ASSERT(!owner || &owner->world() == &world_,
+            "tween target is an object of another engine's world");
   uint32_t id;
   if (!freeIds_.empty()) {
     id = freeIds_.back();
@@ -75,8 +76,7 @@ bool TweenManager::Alive(uint32_t id, uint32_t generation) const {
 
 bool TweenManager::TargetAlive(const TweenCore& tween) const {
   if (tween.target.IsNull()) return true;
-  const World* world = World::Current();
-  return world && world->IsAlive(tween.target);
+  return world_.IsAlive(tween.target);
 }
 
 void TweenManager::Kill(uint32_t id) {
@@ -191,13 +191,12 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
   }
   Compact();
   updating_ = true;
-  const World* world = World::Current();
   // Tweens made by callbacks land past `count` and wait for the next frame.
   const size_t count = tweens_.size();
   for (size_t i = 0; i < count; ++i) {
     TweenCore& c = tweens_[i];
     if ((c.flags & (kAlive | kNested | kPaused)) != kAlive) continue;
-    if (!c.target.IsNull() && !(world && world->IsAlive(c.target))) {
+    if (!c.target.IsNull() && !world_.IsAlive(c.target)) {
       Kill(c.id);
       continue;
     }

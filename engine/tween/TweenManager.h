@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Math.h"
 #include "engine/tween/SequenceHandle.h"
 #include "engine/tween/TweenCore.h"
@@ -16,6 +17,7 @@ namespace gf {
 
 class SceneObject;
 class Transform;
+class World;
 
 // Owns every live tween and plays them once per frame in the frame loop's
 // tween phase (after timers, before LateUpdate). Most code reaches it through
@@ -28,15 +30,18 @@ class Transform;
 // Callbacks may make and kill tweens, their own included: tweens made during
 // an update first play in the next one; killed ones stop at once and their
 // memory is reclaimed after the update.
+//
+// A manager serves one world: targets must be objects of it (a debug build
+// asserts so), and its handles do nothing against another manager.
 class TweenManager {
  public:
-  TweenManager();
+  // `world` must outlive the manager's last Update.
+  explicit TweenManager(const World& world);
   ~TweenManager();
   TweenManager(const TweenManager&) = delete;
   TweenManager& operator=(const TweenManager&) = delete;
 
-  static TweenManager* Current() { return current_; }
-  static void SetCurrent(TweenManager* manager) { current_ = manager; }
+  static TweenManager* Current() { return EngineContext::Current().tweens; }
 
   // The tween phase: advances every playing tween by deltaTime seconds (those
   // set to unscaled time by unscaledDeltaTime). A tween completes on the update
@@ -83,7 +88,6 @@ class TweenManager {
     uint32_t generation = 1;
   };
 
-  static inline TweenManager* current_ = nullptr;
   static inline uint64_t nextEpoch_ = 1;
 
   uint32_t Allocate(TweenKind kind, SceneObject* owner);
@@ -111,6 +115,7 @@ class TweenManager {
   void Apply(uint32_t id, int64_t loop, float t);
   void AddToSequence(const TweenHandle& sequence, SequenceEntry entry, TweenHandle child);
 
+  const World& world_;
   uint64_t epoch_;
   std::vector<TweenCore> tweens_;   // in creation order; dead ones until Compact
   std::vector<Slot> slots_;         // by id

@@ -91,7 +91,6 @@ UiSystem::UiSystem() {
 }
 
 UiSystem::~UiSystem() {
-  if (current_ == this) current_ = nullptr;
   // Components outliving the system (a world torn down later) must not call back.
   for (Canvas* c : canvases_) c->registeredWith_ = nullptr;
   for (RectTransform* e : elements_) e->registeredWith_ = nullptr;
@@ -121,7 +120,7 @@ void UiSystem::Unregister(RectTransform& element) {
 }
 
 void UiSystem::NotifyChanged(bool removed) {
-  UiSystem* ui = current_;
+  UiSystem* ui = Current();
   if (!ui) return;
   ui->listsCurrent_ = false;
   if (ui->inLayout_) {

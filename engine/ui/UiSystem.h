@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Math.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiPointerRouter.h"
@@ -42,8 +43,7 @@ class UiSystem {
   UiSystem(const UiSystem&) = delete;
   UiSystem& operator=(const UiSystem&) = delete;
 
-  static UiSystem* Current() { return current_; }
-  static void SetCurrent(UiSystem* ui) { current_ = ui; }
+  static UiSystem* Current() { return EngineContext::Current().ui; }
 
   // Frame phases ------------------------------------------------------------
   // After input: this frame's pointer events, in order, reach the UI. Hit
@@ -135,8 +135,6 @@ class UiSystem {
   int RaycastItem(Vec2 screen) const;
   void EnsureLists();
   void ClearLists();
-
-  static inline UiSystem* current_ = nullptr;
 
   std::vector<Canvas*> canvases_;
   std::vector<RectTransform*> elements_;

@@ -8,8 +8,10 @@
 #include <utility>
 
 #include "content/loader/ContentDatabase.h"
+#include "engine/render/Bitmap.h"
 #include "engine/render/ModelLibrary.h"
 #include "engine/render/OffscreenRenderer.h"
+#include "engine/render/Renderer.h"
 #include "tests/support/SimFixture.h"
 
 namespace gf {

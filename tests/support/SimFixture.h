@@ -6,6 +6,11 @@
 #include "engine/app/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+// The services tests reach through engine() most; the rest (navigation,
+// animation, timers, tweens) are included by the tests that use them.
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/UiSystem.h"
 
 namespace gf {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/loader/ContentDatabase.h"
+#include "engine/anim/AnimationSystem.h"
 #include "engine/core/Log.h"
 #include "tests/support/SimFixture.h"
 

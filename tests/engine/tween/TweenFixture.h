@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/app/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/tween/Tween.h"
@@ -9,19 +10,11 @@
 
 namespace gf {
 
-// A world and a tween manager, both current, stepped at 1/60 s the way the
-// frame loop does: tween phase, then the end of the frame.
+// An engine of its own whose tween phase and end of frame are stepped by hand
+// at 1/60 s, in the order the frame loop runs them, with nothing else between.
 class TweenFixture : public ::testing::Test {
  protected:
   static constexpr float kStep = 1.0f / 60.0f;
-
-  TweenFixture() {
-    World::SetCurrent(&world);
-    TweenManager::SetCurrent(&tweens);
-  }
-  ~TweenFixture() override {
-    if (World::Current() == &world) World::SetCurrent(nullptr);
-  }
 
   void Frames(int count) {
     for (int i = 0; i < count; ++i) {
@@ -32,8 +25,9 @@ class TweenFixture : public ::testing::Test {
 
   SceneObject& Make(const char* name) { return *world.CreateObject(name); }
 
-  World world;
-  TweenManager tweens;
+  Engine engine;
+  World& world = engine.world();
+  TweenManager& tweens = engine.tweens();
 };
 
 }  // namespace gf

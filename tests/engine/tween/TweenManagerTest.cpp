@@ -370,24 +370,24 @@ TEST_F(TweenTest, StaleHandlesDoNothingToTweensThatReuseTheirSlot) {
   TweenHandle().Kill(true);  // a null handle is harmless
 }
 
-TEST_F(TweenTest, HandlesOfAnotherManagerAreIgnored) {
-  SceneObject& obj = Make("Box");
+TEST_F(TweenTest, HandlesOfAnotherEngineAreIgnored) {
   float a = 0.0f;
   TweenHandle old;
   {
-    TweenManager other;
-    TweenManager::SetCurrent(&other);
-    old = tween::To(obj, &a, 1.0f, 1.0f);
+    Engine other;  // current while it lives
+    old = tween::To(*other.world().CreateObject("Box"), &a, 1.0f, 1.0f);
+    ASSERT_TRUE(old.IsActive());
   }
-  EXPECT_EQ(TweenManager::Current(), nullptr);
-  old.Kill(true);  // no manager: nothing happens
-  EXPECT_FALSE(tween::Move(obj.transform(), Vec3(1), 1.0f).IsActive());
-  TweenManager::SetCurrent(&tweens);
+  ASSERT_EQ(TweenManager::Current(), &tweens) << "the fixture's engine is current again";
+  old.Kill(true);  // its engine is gone: nothing happens
+  SceneObject& obj = Make("Box");
   float b = 0.0f;
   TweenHandle fresh = tween::To(obj, &b, 1.0f, 1.0f);  // same slot number as `old`
-  old.Kill();
+  old.Kill(true);
   EXPECT_TRUE(fresh.IsActive());
   EXPECT_FALSE(old.IsActive());
+  EXPECT_EQ(b, 0.0f) << "completing the stale handle must not complete the new tween";
+  EXPECT_EQ(a, 0.0f);
 }
 
 // ---- Control ---------------------------------------------------------------------

@@ -1,9 +1,0 @@
-#include "engine/core/Time.h"
-
-namespace gf {
-
-void Time::Reset() {
-  s_ = TimeState{};
-}
-
-}  // namespace gf

@@ -1,0 +1,60 @@
+// What a build without window and renderer does when asked to draw.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/TempDir.h"
+
+namespace gf {
+namespace {
+
+#ifdef GF_HEADLESS_ONLY
+
+struct GameRun {
+  int exitCode = -1;
+  std::string output;
+};
+
+GameRun RunGame(const std::string& args) {
+  const std::string command = std::string(GF_GAME_BINARY) + " " + args + " 2>&1";
+  GameRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+  const int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+TEST(HeadlessOnlyBuildTest, DrawingRunsEndWithOneLineSayingTheBuildCannotDraw) {
+  struct Case {
+    const char* args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"--headless --seconds 1 --screenshot", "built without a renderer"},
+      {"--seconds 1 --screenshot", "built without a window"},
+      {"--seconds 1", "built without a window"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    TempDir dir("gf-headless-only");
+    const std::filesystem::path shot = dir / "shot.png";
+    const GameRun run = RunGame(
+        std::string("--fresh --save-dir ") + (dir / "save").string() + " " + c.args +
+        (std::string(c.args).ends_with("--screenshot") ? " " + shot.string() : std::string()));
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << "one line: " << run.output;
+    EXPECT_FALSE(std::filesystem::exists(shot));
+  }
+}
+
+#endif
+
+}  // namespace
+}  // namespace gf
