@@ -1,11 +1,16 @@
 #include "engine/prefs/PrefsDatabase.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -39,6 +44,10 @@ constexpr const char* kSiblings[] = {"-wal", "-shm", "-journal"};
 bool IsDamage(int code) {
   const int primary = code & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool IsFull(int code) {
+  return (code & 0xff) == SQLITE_FULL;
 }
 
 bool IsBusy(int code) {
@@ -117,6 +126,39 @@ std::filesystem::path MoveAside(const std::filesystem::path& file, std::string_v
   return target;
 }
 
+std::string InUse(const std::filesystem::path& file) {
+  return "save file " + Quoted(file) + " is in use by another running copy of the game";
+}
+
+// Takes the lock beside `file` in one step: open-or-create, then a
+// non-blocking flock. SQLite's own exclusive mode takes its lock in stages
+// (shared, then exclusive at the first write), and two copies started at once
+// could each hold the shared lock and both give up. Returns the descriptor,
+// or -1 with `error` set. The lock goes with the descriptor, also on a crash.
+int TakeLock(const std::filesystem::path& file, std::string& error) {
+  std::filesystem::path lock = file;
+  lock.replace_extension(".lock");
+  int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  // A lock file we may only read still locks.
+  if (fd < 0 && errno == EACCES) fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) {
+    error = "cannot create lock file " + Quoted(lock) + ": " + std::strerror(errno);
+    return -1;
+  }
+  int rc = 0;
+  do {
+    rc = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    const int cause = errno;
+    ::close(fd);
+    error = cause == EWOULDBLOCK ? InUse(file)
+                                 : "cannot lock " + Quoted(lock) + ": " + std::strerror(cause);
+    return -1;
+  }
+  return fd;
+}
+
 int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
   // A null pointer would bind SQL NULL; an empty key or value is still text.
   return sqlite3_bind_text64(statement, index, text.empty() ? "" : text.data(), text.size(),
@@ -172,6 +214,19 @@ struct PrefsDatabase::Attempt {
 };
 
 PrefsDatabase::OpenResult PrefsDatabase::Open(const std::filesystem::path& file, bool empty) {
+  std::string lockError;
+  const int lockFd = TakeLock(file, lockError);
+  if (lockFd < 0) return {nullptr, {}, lockError};
+  OpenResult result = OpenLocked(file, empty);
+  if (result.database) {
+    result.database->lockFd_ = lockFd;
+  } else {
+    ::close(lockFd);
+  }
+  return result;
+}
+
+PrefsDatabase::OpenResult PrefsDatabase::OpenLocked(const std::filesystem::path& file, bool empty) {
   Attempt attempt = TryOpen(file);
   if (!attempt.damage.empty()) {
     std::string moveError;
@@ -224,8 +279,8 @@ PrefsDatabase::Attempt PrefsDatabase::TryOpen(const std::filesystem::path& file)
       attempt.damage = OneLine(damage);
       attempt.rows.clear();
     } else if (IsBusy(database->lastCode_)) {
-      attempt.error =
-          "save file " + Quoted(file) + " is in use by another running copy of the game";
+      // A process that does not take our lock file (an older build, a tool).
+      attempt.error = InUse(file);
     } else {
       attempt.error = "cannot open save file " + Quoted(file) + ": " + database->lastError_;
     }
@@ -265,6 +320,12 @@ bool PrefsDatabase::Setup(std::string& damage, std::string& tag) {
   // WAL + NORMAL: a commit survives the process being killed; only a power
   // loss can take the last few.
   if (!Exec("PRAGMA synchronous=NORMAL")) return false;
+  // Fold the log early and keep little of it afterwards: left to the default
+  // it grows to 4 MB, which a nearly full disk may not have.
+  if (!Exec("PRAGMA journal_size_limit=" + std::to_string(kLogSizeLimit)) ||
+      !Exec("PRAGMA wal_autocheckpoint=" + std::to_string(kAutoFoldPages))) {
+    return false;
+  }
 
   // A write transaction also takes the exclusive lock now, not at the first commit.
   const bool created =
@@ -318,6 +379,29 @@ bool PrefsDatabase::LoadRows(std::vector<Row>& rows, std::string& damage) {
 }
 
 bool PrefsDatabase::Apply(bool removeAllFirst, std::span<const Change> changes) {
+  if (Transaction(removeAllFirst, changes)) {
+    // A fold that cannot finish now loses nothing; the log stays until the next.
+    if (++commitsSinceFold_ >= kCommitsBetweenFolds) FoldLog();
+    return true;
+  }
+  if (!IsFull(lastCode_)) return false;
+  // The log may hold the very space the commit needed.
+  const std::string error = lastError_;
+  const int code = lastCode_;
+  if (FoldLog()) return Transaction(removeAllFirst, changes);
+  lastError_ = error;
+  lastCode_ = code;
+  return false;
+}
+
+bool PrefsDatabase::FoldLog() {
+  commitsSinceFold_ = 0;
+  const int rc =
+      sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  return rc == SQLITE_OK || Failed(rc);
+}
+
+bool PrefsDatabase::Transaction(bool removeAllFirst, std::span<const Change> changes) {
   if (!Run(begin_)) return false;
   bool ok = !removeAllFirst || Run(removeAll_);
   for (const Change& change : changes) {
@@ -425,6 +509,8 @@ void PrefsDatabase::Close(bool checkpoint) {
 
 PrefsDatabase::~PrefsDatabase() {
   Close(true);
+  // Only once the file is closed may another copy take it.
+  if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 }  // namespace gf

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -50,10 +51,29 @@ class PrefsStore {
   PrefsStore(const PrefsStore&) = delete;
   PrefsStore& operator=(const PrefsStore&) = delete;
 
-  // A key that is absent, or holds another kind, reads as `defaultValue`.
+  // A key that is absent, or holds another kind, reads as `defaultValue`; so
+  // does a NaN float (what a NULL in the file loads as).
   std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
   float GetFloat(std::string_view key, float defaultValue = 0.f) const;
   std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+
+  // What a checked read does with a finite number outside its range.
+  enum class OutOfRange {
+    Clamp,    // read the nearest bound
+    Default,  // read the default
+  };
+  // Reads of saved numbers that must lie in [min, max]. An absent key reads
+  // `defaultValue` quietly. Another kind, a NaN or an infinity reads
+  // `defaultValue`, and a number outside the range reads as `outOfRange`
+  // says; either is logged once per key for the life of the store.
+  std::int32_t GetIntChecked(std::string_view key, std::int32_t defaultValue, std::int32_t min,
+                             std::int32_t max, OutOfRange outOfRange = OutOfRange::Clamp) const;
+  float GetFloatChecked(std::string_view key, float defaultValue, float min, float max,
+                        OutOfRange outOfRange = OutOfRange::Clamp) const;
+
+  // Logs `problem` about `key` unless this store has already logged one
+  // about it: a damaged value read every frame makes one line, not thousands.
+  void WarnOnce(std::string_view key, std::string_view problem) const;
 
   // Each replaces whatever the key held, of any kind. Writing the value a key
   // already holds changes nothing and costs no disk write.
@@ -120,6 +140,8 @@ class PrefsStore {
   std::filesystem::path dir_;
   std::filesystem::path file_;
   std::unique_ptr<PrefsDatabase> database_;
+  // Keys whose damaged value has been logged; bounded by the keys the game has.
+  mutable std::unordered_set<std::string, KeyHash, std::equal_to<>> warned_;
 };
 
 }  // namespace gf
