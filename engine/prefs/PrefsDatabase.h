@@ -81,7 +81,12 @@ class PrefsDatabase {
   struct Attempt;
 
   explicit PrefsDatabase(std::filesystem::path file) : file_(std::move(file)) {}
-  static OpenResult OpenLocked(const std::filesystem::path& file, bool empty);
+  // Takes ownership of `lockFd`: it goes to the database, or is closed.
+  static OpenResult OpenLocked(const std::filesystem::path& file, bool empty, int lockFd);
+  // Renames a write-ahead log that is not this save's own out of SQLite's way.
+  static void SetAsideForeignLog(const std::filesystem::path& file, int lockFd);
+  // Tells the lock file what the log looks like after a commit.
+  void NoteLog();
   static Attempt TryOpen(const std::filesystem::path& file);
   bool Transaction(bool removeAllFirst, std::span<const Change> changes);
   bool Setup(std::string& damage, std::string& tag);
@@ -106,6 +111,7 @@ class PrefsDatabase {
   std::string lastError_;
   int lastCode_ = 0;
   int lockFd_ = -1;
+  int logFd_ = -1;
   int commitsSinceFold_ = 0;
 };
 
