@@ -412,6 +412,25 @@ bool PrefsDatabase::Setup(std::string& damage, std::string& tag) {
     return false;
   }
 
+  // A table of our name with other columns: not a file we can read, and
+  // nothing below could be prepared against it. Checked before anything is
+  // written, so the file is moved aside exactly as it was found.
+  std::string tables;
+  if (!QueryText("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'",
+                 tables)) {
+    return false;
+  }
+  if (tables != "0") {
+    sqlite3_stmt* probe = nullptr;
+    const int layout =
+        sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &probe, nullptr);
+    sqlite3_finalize(probe);
+    if (layout != SQLITE_OK) {
+      damage = "unexpected table layout: " + std::string(sqlite3_errmsg(db_));
+      return false;
+    }
+  }
+
   std::string mode;
   if (!QueryText("PRAGMA journal_mode=WAL", mode)) return false;
   if (mode != "wal") {
