@@ -41,9 +41,10 @@ int Flag(std::string_view key) {
 // at best, and spread through every sum it entered at worst.
 bool Writable(std::string_view key, float value) {
   if (std::isfinite(value)) return true;
-  Log::Warning("prefs: not saving " + std::string(std::isnan(value) ? "NaN" : "an infinity") +
-               " under \"" + std::string(key) + "\"; keeping " +
-               (PlayerPrefSave::Store().HasKey(key) ? "the saved value" : "the default"));
+  PrefsStore& store = PlayerPrefSave::Store();
+  store.WarnOnce(key, std::string("was to be set to ") +
+                          (std::isnan(value) ? "NaN" : "an infinity") + "; keeping " +
+                          (store.HasKey(key) ? "the saved value" : "the default"));
   return false;
 }
 
@@ -96,8 +97,8 @@ double PlayerPrefSave::Money() {
 
 void PlayerPrefSave::SetMoney(double value) {
   if (!std::isfinite(value)) {
-    Log::Warning("prefs: not saving a balance of " + TextForms::FormatMoney(value) +
-                 "; keeping the saved one");
+    Store().WarnOnce("money", "was to be set to " + TextForms::FormatMoney(value) +
+                                  "; keeping the saved balance");
     return;
   }
   Store().SetString("money", TextForms::FormatMoney(std::clamp(value, 0.0, kMaxMoney)));

@@ -71,11 +71,13 @@ TEST(PrefsStoreLockTest, OfTwoCopiesStartedAtOnceExactlyOnePlays) {
     for (pid_t pid : copies) {
       int status = 0;
       ASSERT_EQ(waitpid(pid, &status, 0), pid);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+          << "round " << round << ": status " << status << ", reports: " << lines;
     }
     const auto winners = std::count(lines.begin(), lines.end(), 'W');
     if (winners == 0) ++bothRefused;
     if (winners == 2) ++bothPlayed;
+    EXPECT_EQ(winners, 1) << "round " << round << ": " << lines;
     if (winners == 1) {
       EXPECT_NE(lines.find("in use by another running copy of the game"), std::string::npos)
           << "round " << round << ": " << lines;
