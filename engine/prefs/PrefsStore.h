@@ -39,6 +39,12 @@ class PrefsStore {
   // is moved aside (never deleted) as prefs.sqlite.corrupt-<UTC time> or
   // prefs.sqlite.newer-<UTC time>, with its -wal/-shm siblings as
   // <that name>-wal/-shm; one warning is logged and the store starts empty.
+  // A write-ahead log beside the file that is not this save's own (copied
+  // from another save, or an old copy put back) is renamed to
+  // prefs.sqlite-wal.stale-<UTC time> with one warning and not replayed; the
+  // log a crash left is replayed, so no committed frame is lost.
+  // `dir`/prefs.lock is held while the store is open: of two copies of the
+  // game started at once on one save dir, exactly one opens it.
   // Fails with an error when the dir cannot be created or written, the file is
   // read-only, or another running copy of the game holds it.
   static OpenResult Open(const std::filesystem::path& dir, OpenMode mode = OpenMode::Keep);
