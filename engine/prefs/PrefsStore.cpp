@@ -227,6 +227,11 @@ bool PrefsStore::Commit() {
   return true;
 }
 
+bool PrefsStore::FoldLog() {
+  if (!Commit()) return false;
+  return !database_ || database_->FoldLog();
+}
+
 PrefsStore* PrefsStore::Current() {
   return gCurrent;
 }

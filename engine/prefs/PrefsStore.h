@@ -98,6 +98,11 @@ class PrefsStore {
   // line when saving works again. A save file deleted or replaced while the
   // game runs is recreated from memory.
   bool Commit();
+  // Commits, then folds the write-ahead log into the file and truncates it,
+  // giving its disk space back. The store folds on its own every few hundred
+  // commits; this is for quiet moments (a pause, going to the background).
+  // False when either step failed; nothing is lost then.
+  bool FoldLog();
   // True while some change has not reached the file.
   bool HasUncommittedChanges() const { return !dirty_.empty() || rewriteAll_; }
 

@@ -119,6 +119,28 @@ TEST(PrefsStoreDiskSpaceTest, AFrameThatFindsTheDiskFullIsCommittedOnceSpaceRetu
   EXPECT_EQ(store->GetString("big"), big);
 }
 
+TEST(PrefsStoreDiskSpaceTest, FoldingAtAQuietMomentGivesTheLogsSpaceBack) {
+  TempDir dir;
+  const int step = RunInChild([&] {
+    auto store = PrefsStore::Open(dir.path()).store;
+    if (!store) return 2;
+    for (int frame = 0; frame < 30; ++frame) {
+      PlayFrame(*store, frame);
+      if (!store->Commit()) return 3;
+    }
+    if (fs::file_size(dir.path() / "prefs.sqlite-wal") == 0) return 4;
+    PlayFrame(*store, 30);  // pending: folding commits it first
+    if (!store->FoldLog() || store->HasUncommittedChanges()) return 5;
+    if (fs::file_size(dir.path() / "prefs.sqlite-wal") != 0) return 6;
+    PlayFrame(*store, 31);
+    if (!store->Commit()) return 7;
+    (void)store.release();  // dies here: the file and the new log must hold everything
+    return 0;
+  });
+  ASSERT_EQ(step, 0) << "the child's step that failed (see the returns above)";
+  ExpectFrames(dir.path(), 32);
+}
+
 // Root may write anywhere, so the player is played by an unprivileged child.
 TEST(PrefsStoreDiskSpaceTest, ASaveDirTurnedReadOnlyDuringPlayLosesNothing) {
   TempDir root;
