@@ -1,11 +1,17 @@
 #include "engine/prefs/PrefsDatabase.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -39,6 +45,10 @@ constexpr const char* kSiblings[] = {"-wal", "-shm", "-journal"};
 bool IsDamage(int code) {
   const int primary = code & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool IsFull(int code) {
+  return (code & 0xff) == SQLITE_FULL;
 }
 
 bool IsBusy(int code) {
@@ -117,6 +127,81 @@ std::filesystem::path MoveAside(const std::filesystem::path& file, std::string_v
   return target;
 }
 
+std::string InUse(const std::filesystem::path& file) {
+  return "save file " + Quoted(file) + " is in use by another running copy of the game";
+}
+
+// Takes the lock beside `file` in one step: open-or-create, then a
+// non-blocking flock. SQLite's own exclusive mode takes its lock in stages
+// (shared, then exclusive at the first write), and two copies started at once
+// could each hold the shared lock and both give up. Returns the descriptor,
+// or -1 with `error` set. The lock goes with the descriptor, also on a crash.
+int TakeLock(const std::filesystem::path& file, std::string& error) {
+  std::filesystem::path lock = file;
+  lock.replace_extension(".lock");
+  int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  // A lock file we may only read still locks.
+  if (fd < 0 && errno == EACCES) fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) {
+    error = "cannot create lock file " + Quoted(lock) + ": " + std::strerror(errno);
+    return -1;
+  }
+  int rc = 0;
+  do {
+    rc = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    const int cause = errno;
+    ::close(fd);
+    error = cause == EWOULDBLOCK ? InUse(file)
+                                 : "cannot lock " + Quoted(lock) + ": " + std::strerror(cause);
+    return -1;
+  }
+  return fd;
+}
+
+// What the lock file remembers of the write-ahead log, so that a log that is
+// not ours (copied from another save, or an old copy put back) is never
+// replayed into the file: SQLite itself would take any log with valid
+// checksums. Kept in host byte order; the file never leaves the device.
+struct LogRecord {
+  char magic[4] = {'G', 'F', 'L', '1'};
+  std::uint32_t state = 0;  // one of the kLog* below
+  std::uint32_t salt1 = 0;  // the log header's salts, which change with every
+  std::uint32_t salt2 = 0;  // restart of the log
+  std::uint64_t size = 0;   // the log's size after the last commit
+};
+constexpr std::uint32_t kLogUnknown = 0;  // nothing known: trust the log
+constexpr std::uint32_t kLogOpen = 1;     // the fields describe the log
+constexpr std::uint32_t kLogClosed = 2;   // closed cleanly: no log should exist
+constexpr std::size_t kLogHeaderSize = 32;
+
+bool ReadRecord(int lockFd, LogRecord& record) {
+  LogRecord read;
+  if (::pread(lockFd, &read, sizeof read, 0) != static_cast<ssize_t>(sizeof read)) return false;
+  if (std::memcmp(read.magic, LogRecord{}.magic, sizeof read.magic) != 0) return false;
+  record = read;
+  return true;
+}
+
+void WriteRecord(int lockFd, const LogRecord& record) {
+  // A lock file we may not write keeps no record; an unknown one is trusted.
+  (void)!::pwrite(lockFd, &record, sizeof record, 0);
+}
+
+// The salts of the log header in `fd`; false when it holds no header.
+bool ReadSalts(int fd, std::uint32_t& salt1, std::uint32_t& salt2) {
+  unsigned char header[kLogHeaderSize];
+  if (::pread(fd, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) return false;
+  const auto word = [&](std::size_t at) {
+    return std::uint32_t{header[at]} << 24 | std::uint32_t{header[at + 1]} << 16 |
+           std::uint32_t{header[at + 2]} << 8 | std::uint32_t{header[at + 3]};
+  };
+  salt1 = word(16);
+  salt2 = word(20);
+  return true;
+}
+
 int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
   // A null pointer would bind SQL NULL; an empty key or value is still text.
   return sqlite3_bind_text64(statement, index, text.empty() ? "" : text.data(), text.size(),
@@ -163,6 +248,62 @@ bool ReadValue(sqlite3_stmt* row, PrefsValue& out) {
 
 }  // namespace
 
+void PrefsDatabase::SetAsideForeignLog(const std::filesystem::path& file, int lockFd) {
+  const std::filesystem::path log = WithSuffix(file, "-wal");
+  LogRecord record;
+  const bool known = ReadRecord(lockFd, record) && record.state != kLogUnknown;
+  // From here until the first commit is noted, a log left by a crash is trusted.
+  WriteRecord(lockFd, LogRecord{});
+  if (!known) return;
+  const int fd = ::open(log.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info {};
+  std::uint32_t salt1 = 0, salt2 = 0;
+  const bool hasHeader = ::fstat(fd, &info) == 0 && ReadSalts(fd, salt1, salt2);
+  ::close(fd);
+  if (!hasHeader) return;  // SQLite replays nothing from it either
+
+  std::string why;
+  if (record.state == kLogClosed) {
+    why = "the save was closed cleanly, so it is not this save's";
+  } else if (salt1 != record.salt1 || salt2 != record.salt2) {
+    why = "it belongs to another save or an older session";
+  } else if (static_cast<std::uint64_t>(info.st_size) < record.size) {
+    why = "it is an older copy of this save's log";
+  } else {
+    return;  // this save's own log, left by a crash: replaying it keeps the last frames
+  }
+  std::filesystem::path target = WithSuffix(log, ".stale-" + UtcStamp());
+  for (int n = 2; std::filesystem::exists(target); ++n) {
+    target = WithSuffix(log, ".stale-" + UtcStamp() + "-" + std::to_string(n));
+  }
+  std::error_code ec;
+  std::filesystem::rename(log, target, ec);
+  if (ec) {
+    // Leaving it would replay it; SQLite's checks then decide, as before.
+    Log::Warning("prefs: " + Quoted(log) + " is not this save's log (" + why +
+                 ") and could not be moved aside: " + ec.message());
+    return;
+  }
+  Log::Warning("prefs: set aside the write-ahead log " + Quoted(log) + " as " + Quoted(target) +
+               ": " + why);
+}
+
+void PrefsDatabase::NoteLog() {
+  if (lockFd_ < 0) return;
+  if (logFd_ < 0) logFd_ = ::open(WithSuffix(file_, "-wal").c_str(), O_RDONLY | O_CLOEXEC);
+  LogRecord record;
+  struct stat info {};
+  if (logFd_ >= 0 && ::fstat(logFd_, &info) == 0) {
+    record.size = static_cast<std::uint64_t>(info.st_size);
+    // An empty log (just folded) replays nothing whatever it is said to be.
+    if (ReadSalts(logFd_, record.salt1, record.salt2) || info.st_size == 0) {
+      record.state = kLogOpen;
+    }
+  }
+  WriteRecord(lockFd_, record);
+}
+
 struct PrefsDatabase::Attempt {
   std::unique_ptr<PrefsDatabase> database;
   std::vector<Row> rows;
@@ -172,11 +313,21 @@ struct PrefsDatabase::Attempt {
 };
 
 PrefsDatabase::OpenResult PrefsDatabase::Open(const std::filesystem::path& file, bool empty) {
+  std::string lockError;
+  const int lockFd = TakeLock(file, lockError);
+  if (lockFd < 0) return {nullptr, {}, lockError};
+  SetAsideForeignLog(file, lockFd);
+  return OpenLocked(file, empty, lockFd);
+}
+
+PrefsDatabase::OpenResult PrefsDatabase::OpenLocked(const std::filesystem::path& file, bool empty,
+                                                    int lockFd) {
   Attempt attempt = TryOpen(file);
   if (!attempt.damage.empty()) {
     std::string moveError;
     const std::filesystem::path moved = MoveAside(file, attempt.tag, moveError);
     if (moved.empty()) {
+      ::close(lockFd);
       return {nullptr,
               {},
               "save file " + Quoted(file) + " is unreadable (" + attempt.damage +
@@ -188,7 +339,12 @@ PrefsDatabase::OpenResult PrefsDatabase::Open(const std::filesystem::path& file,
     if (!attempt.damage.empty())
       attempt.error = "cannot create " + Quoted(file) + ": " + attempt.damage;
   }
-  if (!attempt.database) return {nullptr, {}, attempt.error};
+  if (!attempt.database) {
+    ::close(lockFd);
+    return {nullptr, {}, attempt.error};
+  }
+  attempt.database->lockFd_ = lockFd;  // closed with the database from here on
+  attempt.database->NoteLog();
   if (empty) {
     attempt.rows.clear();
     if (!attempt.database->Apply(true, {})) {
@@ -224,8 +380,8 @@ PrefsDatabase::Attempt PrefsDatabase::TryOpen(const std::filesystem::path& file)
       attempt.damage = OneLine(damage);
       attempt.rows.clear();
     } else if (IsBusy(database->lastCode_)) {
-      attempt.error =
-          "save file " + Quoted(file) + " is in use by another running copy of the game";
+      // A process that does not take our lock file (an older build, a tool).
+      attempt.error = InUse(file);
     } else {
       attempt.error = "cannot open save file " + Quoted(file) + ": " + database->lastError_;
     }
@@ -256,6 +412,25 @@ bool PrefsDatabase::Setup(std::string& damage, std::string& tag) {
     return false;
   }
 
+  // A table of our name with other columns: not a file we can read, and
+  // nothing below could be prepared against it. Checked before anything is
+  // written, so the file is moved aside exactly as it was found.
+  std::string tables;
+  if (!QueryText("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'",
+                 tables)) {
+    return false;
+  }
+  if (tables != "0") {
+    sqlite3_stmt* probe = nullptr;
+    const int layout =
+        sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &probe, nullptr);
+    sqlite3_finalize(probe);
+    if (layout != SQLITE_OK) {
+      damage = "unexpected table layout: " + std::string(sqlite3_errmsg(db_));
+      return false;
+    }
+  }
+
   std::string mode;
   if (!QueryText("PRAGMA journal_mode=WAL", mode)) return false;
   if (mode != "wal") {
@@ -265,6 +440,12 @@ bool PrefsDatabase::Setup(std::string& damage, std::string& tag) {
   // WAL + NORMAL: a commit survives the process being killed; only a power
   // loss can take the last few.
   if (!Exec("PRAGMA synchronous=NORMAL")) return false;
+  // Fold the log early and keep little of it afterwards: left to the default
+  // it grows to 4 MB, which a nearly full disk may not have.
+  if (!Exec("PRAGMA journal_size_limit=" + std::to_string(kLogSizeLimit)) ||
+      !Exec("PRAGMA wal_autocheckpoint=" + std::to_string(kAutoFoldPages))) {
+    return false;
+  }
 
   // A write transaction also takes the exclusive lock now, not at the first commit.
   const bool created =
@@ -318,6 +499,34 @@ bool PrefsDatabase::LoadRows(std::vector<Row>& rows, std::string& damage) {
 }
 
 bool PrefsDatabase::Apply(bool removeAllFirst, std::span<const Change> changes) {
+  if (Transaction(removeAllFirst, changes)) {
+    // A fold that cannot finish now loses nothing; the log stays until the next.
+    if (++commitsSinceFold_ >= kCommitsBetweenFolds) FoldLog();
+    NoteLog();
+    return true;
+  }
+  if (!IsFull(lastCode_)) return false;
+  // The log may hold the very space the commit needed.
+  const std::string error = lastError_;
+  const int code = lastCode_;
+  if (FoldLog()) {
+    const bool ok = Transaction(removeAllFirst, changes);
+    NoteLog();
+    return ok;
+  }
+  lastError_ = error;
+  lastCode_ = code;
+  return false;
+}
+
+bool PrefsDatabase::FoldLog() {
+  commitsSinceFold_ = 0;
+  const int rc =
+      sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  return rc == SQLITE_OK || Failed(rc);
+}
+
+bool PrefsDatabase::Transaction(bool removeAllFirst, std::span<const Change> changes) {
   if (!Run(begin_)) return false;
   bool ok = !removeAllFirst || Run(removeAll_);
   for (const Change& change : changes) {
@@ -425,6 +634,21 @@ void PrefsDatabase::Close(bool checkpoint) {
 
 PrefsDatabase::~PrefsDatabase() {
   Close(true);
+  if (logFd_ >= 0) ::close(logFd_);
+  if (lockFd_ >= 0) {
+    // Closing folded and removed the log; one found later is not ours. If
+    // it is still there, the fold failed and it holds the latest frames.
+    std::error_code ec;
+    LogRecord record;
+    if (!std::filesystem::exists(WithSuffix(file_, "-wal"), ec) && !ec) {
+      record.state = kLogClosed;
+      WriteRecord(lockFd_, record);
+    } else {
+      NoteLog();
+    }
+    // Only once the file is closed may another copy take it.
+    ::close(lockFd_);
+  }
 }
 
 }  // namespace gf

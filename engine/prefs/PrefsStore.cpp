@@ -4,10 +4,13 @@
 
 #include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <system_error>
+#include <type_traits>
 
 #include "engine/core/Log.h"
+#include "engine/core/TextForms.h"
 
 namespace gf {
 namespace {
@@ -81,7 +84,86 @@ std::int32_t PrefsStore::GetInt(std::string_view key, std::int32_t defaultValue)
 float PrefsStore::GetFloat(std::string_view key, float defaultValue) const {
   const Entry* entry = Find(key);
   const auto* value = entry ? std::get_if<float>(&entry->value) : nullptr;
-  return value ? *value : defaultValue;
+  return value && !std::isnan(*value) ? *value : defaultValue;
+}
+
+namespace {
+
+const char* KindName(const PrefsValue& value) {
+  switch (value.index()) {
+    case 0:
+      return "an integer";
+    case 1:
+      return "a decimal number";
+    default:
+      return "text";
+  }
+}
+
+template <typename T>
+std::string NumberText(T value) {
+  if constexpr (std::is_floating_point_v<T>) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "infinity" : "-infinity";
+  }
+  if constexpr (std::is_floating_point_v<T>) {
+    return TextForms::FormatGeneral(value, TextForms::kFloatKeyDigits);
+  } else {
+    return std::to_string(value);
+  }
+}
+
+// The shared body of the checked reads; `T` is the kind the key should hold.
+template <typename T>
+T CheckedRead(const PrefsStore& store, const PrefsValue* stored, std::string_view key,
+              T defaultValue, T min, T max, PrefsStore::OutOfRange outOfRange) {
+  if (!stored) return defaultValue;
+  const T* value = std::get_if<T>(stored);
+  if (!value) {
+    store.WarnOnce(key, std::string("holds ") + KindName(*stored) +
+                            " instead of a number; reading " + NumberText(defaultValue));
+    return defaultValue;
+  }
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!std::isfinite(*value)) {
+      store.WarnOnce(key, "holds " + NumberText(*value) + "; reading " + NumberText(defaultValue));
+      return defaultValue;
+    }
+  }
+  if (*value >= min && *value <= max) return *value;
+  const T sane = outOfRange == PrefsStore::OutOfRange::Default ? defaultValue
+                 : *value < min                                ? min
+                                                               : max;
+  store.WarnOnce(key, "holds " + NumberText(*value) + ", outside " + NumberText(min) + " to " +
+                          NumberText(max) + "; reading " + NumberText(sane));
+  return sane;
+}
+
+}  // namespace
+
+std::int32_t PrefsStore::GetIntChecked(std::string_view key, std::int32_t defaultValue,
+                                       std::int32_t min, std::int32_t max,
+                                       OutOfRange outOfRange) const {
+  const Entry* entry = Find(key);
+  return CheckedRead<std::int32_t>(*this, entry ? &entry->value : nullptr, key, defaultValue, min,
+                                   max, outOfRange);
+}
+
+float PrefsStore::GetFloatChecked(std::string_view key, float defaultValue, float min, float max,
+                                  OutOfRange outOfRange) const {
+  const Entry* entry = Find(key);
+  return CheckedRead<float>(*this, entry ? &entry->value : nullptr, key, defaultValue, min, max,
+                            outOfRange);
+}
+
+void PrefsStore::WarnOnce(std::string_view key, std::string_view problem) const {
+  if (warned_.find(key) != warned_.end()) return;
+  warned_.emplace(key);
+  std::string line = "prefs: saved value \"";
+  // A key may be any bytes; the log gets one short line.
+  for (const char c : key.substr(0, 120)) line.push_back(c == '\n' || c == '\r' ? ' ' : c);
+  line.append("\" ").append(problem);
+  Log::Warning(line);
 }
 
 std::string PrefsStore::GetString(std::string_view key, std::string_view defaultValue) const {
@@ -143,6 +225,11 @@ bool PrefsStore::Commit() {
   if (!file_.empty() && !WriteToDisk()) return false;
   ForgetChanges();
   return true;
+}
+
+bool PrefsStore::FoldLog() {
+  if (!Commit()) return false;
+  return !database_ || database_->FoldLog();
 }
 
 PrefsStore* PrefsStore::Current() {

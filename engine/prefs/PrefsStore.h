@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,12 @@ class PrefsStore {
   // is moved aside (never deleted) as prefs.sqlite.corrupt-<UTC time> or
   // prefs.sqlite.newer-<UTC time>, with its -wal/-shm siblings as
   // <that name>-wal/-shm; one warning is logged and the store starts empty.
+  // A write-ahead log beside the file that is not this save's own (copied
+  // from another save, or an old copy put back) is renamed to
+  // prefs.sqlite-wal.stale-<UTC time> with one warning and not replayed; the
+  // log a crash left is replayed, so no committed frame is lost.
+  // `dir`/prefs.lock is held while the store is open: of two copies of the
+  // game started at once on one save dir, exactly one opens it.
   // Fails with an error when the dir cannot be created or written, the file is
   // read-only, or another running copy of the game holds it.
   static OpenResult Open(const std::filesystem::path& dir, OpenMode mode = OpenMode::Keep);
@@ -50,10 +57,29 @@ class PrefsStore {
   PrefsStore(const PrefsStore&) = delete;
   PrefsStore& operator=(const PrefsStore&) = delete;
 
-  // A key that is absent, or holds another kind, reads as `defaultValue`.
+  // A key that is absent, or holds another kind, reads as `defaultValue`; so
+  // does a NaN float (what a NULL in the file loads as).
   std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
   float GetFloat(std::string_view key, float defaultValue = 0.f) const;
   std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+
+  // What a checked read does with a finite number outside its range.
+  enum class OutOfRange {
+    Clamp,    // read the nearest bound
+    Default,  // read the default
+  };
+  // Reads of saved numbers that must lie in [min, max]. An absent key reads
+  // `defaultValue` quietly. Another kind, a NaN or an infinity reads
+  // `defaultValue`, and a number outside the range reads as `outOfRange`
+  // says; either is logged once per key for the life of the store.
+  std::int32_t GetIntChecked(std::string_view key, std::int32_t defaultValue, std::int32_t min,
+                             std::int32_t max, OutOfRange outOfRange = OutOfRange::Clamp) const;
+  float GetFloatChecked(std::string_view key, float defaultValue, float min, float max,
+                        OutOfRange outOfRange = OutOfRange::Clamp) const;
+
+  // Logs `problem` about `key` unless this store has already logged one
+  // about it: a damaged value read every frame makes one line, not thousands.
+  void WarnOnce(std::string_view key, std::string_view problem) const;
 
   // Each replaces whatever the key held, of any kind. Writing the value a key
   // already holds changes nothing and costs no disk write.
@@ -72,6 +98,11 @@ class PrefsStore {
   // line when saving works again. A save file deleted or replaced while the
   // game runs is recreated from memory.
   bool Commit();
+  // Commits, then folds the write-ahead log into the file and truncates it,
+  // giving its disk space back. The store folds on its own every few hundred
+  // commits; this is for quiet moments (a pause, going to the background).
+  // False when either step failed; nothing is lost then.
+  bool FoldLog();
   // True while some change has not reached the file.
   bool HasUncommittedChanges() const { return !dirty_.empty() || rewriteAll_; }
 
@@ -120,6 +151,8 @@ class PrefsStore {
   std::filesystem::path dir_;
   std::filesystem::path file_;
   std::unique_ptr<PrefsDatabase> database_;
+  // Keys whose damaged value has been logged; bounded by the keys the game has.
+  mutable std::unordered_set<std::string, KeyHash, std::equal_to<>> warned_;
 };
 
 }  // namespace gf

@@ -1,5 +1,7 @@
 #include "game/core/PlayerPrefSave.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "engine/core/Log.h"
@@ -10,12 +12,58 @@
 namespace gf {
 namespace {
 
+using Range = PrefsStore::OutOfRange;
+
+// Bounds of what play can reach, with room to spare; anything beyond is damage.
+// Counts stay far from the int limit so that callers' "+ 1" cannot overflow.
+constexpr double kMaxMoney = 1e18;
+constexpr int kMaxCount = 1'000'000'000;
+constexpr int kMaxLevel = 1000;
+constexpr float kMaxTotal = 1e30f;
+
 std::string StateName() {
   return GameStateName(GameStateManager::CurrentState());
 }
 
 std::string Int(int v) {
   return TextForms::FormatInt(v);
+}
+
+int Count(std::string_view key) {
+  return PlayerPrefSave::Store().GetIntChecked(key, 0, 0, kMaxCount);
+}
+
+int Flag(std::string_view key) {
+  return PlayerPrefSave::Store().GetIntChecked(key, 0, 0, 1);
+}
+
+// A non-finite number is never written: it would read back as the default
+// at best, and spread through every sum it entered at worst.
+bool Writable(std::string_view key, float value) {
+  if (std::isfinite(value)) return true;
+  PrefsStore& store = PlayerPrefSave::Store();
+  store.WarnOnce(key, std::string("was to be set to ") +
+                          (std::isnan(value) ? "NaN" : "an infinity") + "; keeping " +
+                          (store.HasKey(key) ? "the saved value" : "the default"));
+  return false;
+}
+
+void SetFloatChecked(std::string_view key, float value) {
+  if (Writable(key, value)) PlayerPrefSave::Store().SetFloat(key, value);
+}
+
+// Also reads a balance written with a decimal comma, the only other form a
+// general number text takes; the game writes no grouping separators.
+bool ParseMoney(const std::string& text, double& value) {
+  if (TextForms::ParseDouble(text, value)) return true;
+  const std::size_t comma = text.find(',');
+  if (comma == std::string::npos || text.find_first_of(",.", comma + 1) != std::string::npos ||
+      text.find('.') != std::string::npos) {
+    return false;
+  }
+  std::string pointed = text;
+  pointed[comma] = '.';
+  return TextForms::ParseDouble(pointed, value);
 }
 
 }  // namespace
@@ -31,70 +79,94 @@ double PlayerPrefSave::Money() {
   if (!s.HasKey("money")) return 100.0;
   const std::string text = s.GetString("money", "100");
   double value = 100.0;
-  if (!TextForms::ParseDouble(text, value)) {
-    static std::string reported;
-    if (reported != text) {
-      Log::Warning("saved money \"" + text + "\" is not a number; reading it as 100");
-      reported = text;
-    }
+  if (!ParseMoney(text, value)) {
+    s.WarnOnce("money", "\"" + text.substr(0, 40) + "\" is not a number; reading 100");
     return 100.0;
+  }
+  if (value < 0) {
+    s.WarnOnce("money", "is negative (" + text + "); reading 0");
+    return 0.0;
+  }
+  if (value > kMaxMoney) {
+    s.WarnOnce("money", "is beyond any balance play can reach (" + text + "); reading " +
+                            TextForms::FormatMoney(kMaxMoney));
+    return kMaxMoney;
   }
   return value;
 }
 
 void PlayerPrefSave::SetMoney(double value) {
-  Store().SetString("money", TextForms::FormatMoney(value));
+  if (!std::isfinite(value)) {
+    Store().WarnOnce("money", "was to be set to " + TextForms::FormatMoney(value) +
+                                  "; keeping the saved balance");
+    return;
+  }
+  Store().SetString("money", TextForms::FormatMoney(std::clamp(value, 0.0, kMaxMoney)));
 }
 
-#define GF_INT_ACCESSOR(Name, Key, Default)   \
+#define GF_INT_ACCESSOR(Name, Key, Read)      \
   int PlayerPrefSave::Name() {                \
-    return Store().GetInt(Key, Default);      \
+    return Read(Key);                         \
   }                                           \
   void PlayerPrefSave::Set##Name(int value) { \
     Store().SetInt(Key, value);               \
   }
-#define GF_FLOAT_ACCESSOR(Name, Key, Default)   \
-  float PlayerPrefSave::Name() {                \
-    return Store().GetFloat(Key, Default);      \
-  }                                             \
-  void PlayerPrefSave::Set##Name(float value) { \
-    Store().SetFloat(Key, value);               \
+#define GF_FLOAT_ACCESSOR(Name, Key, Default, Max)          \
+  float PlayerPrefSave::Name() {                            \
+    return Store().GetFloatChecked(Key, Default, 0.f, Max); \
+  }                                                         \
+  void PlayerPrefSave::Set##Name(float value) {             \
+    SetFloatChecked(Key, value);                            \
   }
 
-GF_INT_ACCESSOR(IdLanguage, "IdLanguage", 0)
-GF_FLOAT_ACCESSOR(TotalMoneyUsed, "TotalMoneyUsed", 0.f)
-GF_INT_ACCESSOR(TotalItemUnlocked, "TotalItemUnlocked", 0)
-GF_INT_ACCESSOR(TotalWatchAdsX2Money, "TotalWatchAdsX2Money", 0)
-GF_INT_ACCESSOR(TotalWatchAdsX2Speed, "TotalWatchAdsX2Speed", 0)
-GF_INT_ACCESSOR(TotalWatchAdsBagMoney, "TotalWatchAdsBagMoney", 0)
-GF_INT_ACCESSOR(LuckySpin, "LuckySpin", 0)
-GF_FLOAT_ACCESSOR(Music, "Music", 1.f)
-GF_FLOAT_ACCESSOR(Sound, "Sound", 1.f)
-GF_INT_ACCESSOR(SkinCurrent, "SkinCurrent", 0)
-GF_INT_ACCESSOR(NotiUpgradeWorker, "NotiUpgradeWorker", 0)
-GF_INT_ACCESSOR(NotiUpgradeAnimal, "NotiUpgradeAnimal", 0)
-GF_INT_ACCESSOR(NotiUpgradeMachine, "NotiUpgradeMachine", 0)
-GF_INT_ACCESSOR(LevelCardMatching, "LevelCardMatching", 0)
-GF_INT_ACCESSOR(UnlockMiniGameCard, "UnlockMiniGameCard", 0)
-GF_INT_ACCESSOR(TotalMap, "TotalMap", 0)
+namespace {
+// Two languages; any other index reads as the first.
+int LanguageIndex(std::string_view key) {
+  return PlayerPrefSave::Store().GetIntChecked(key, 0, 0, 1, Range::Default);
+}
+}  // namespace
+
+GF_INT_ACCESSOR(IdLanguage, "IdLanguage", LanguageIndex)
+GF_FLOAT_ACCESSOR(TotalMoneyUsed, "TotalMoneyUsed", 0.f, kMaxTotal)
+GF_INT_ACCESSOR(TotalItemUnlocked, "TotalItemUnlocked", Count)
+GF_INT_ACCESSOR(TotalWatchAdsX2Money, "TotalWatchAdsX2Money", Count)
+GF_INT_ACCESSOR(TotalWatchAdsX2Speed, "TotalWatchAdsX2Speed", Count)
+GF_INT_ACCESSOR(TotalWatchAdsBagMoney, "TotalWatchAdsBagMoney", Count)
+GF_INT_ACCESSOR(LuckySpin, "LuckySpin", Flag)
+GF_FLOAT_ACCESSOR(Music, "Music", 1.f, 1.f)
+GF_FLOAT_ACCESSOR(Sound, "Sound", 1.f, 1.f)
+GF_INT_ACCESSOR(SkinCurrent, "SkinCurrent", Count)
+GF_INT_ACCESSOR(NotiUpgradeWorker, "NotiUpgradeWorker", Flag)
+GF_INT_ACCESSOR(NotiUpgradeAnimal, "NotiUpgradeAnimal", Flag)
+GF_INT_ACCESSOR(NotiUpgradeMachine, "NotiUpgradeMachine", Flag)
+GF_INT_ACCESSOR(LevelCardMatching, "LevelCardMatching", Count)
+GF_INT_ACCESSOR(UnlockMiniGameCard, "UnlockMiniGameCard", Flag)
+GF_INT_ACCESSOR(TotalMap, "TotalMap", Count)
 
 #undef GF_INT_ACCESSOR
 #undef GF_FLOAT_ACCESSOR
 
 int PlayerPrefSave::UnlockCarOder() {
-  return Store().GetInt("UnlockCarOder" + StateName(), 0);
+  return Flag("UnlockCarOder" + StateName());
 }
 void PlayerPrefSave::SetUnlockCarOder(int value) {
   Store().SetInt("UnlockCarOder" + StateName(), value);
 }
 int PlayerPrefSave::TotalOderCar() {
-  return Store().GetInt("TotalOderCar" + StateName(), 0);
+  return Count("TotalOderCar" + StateName());
 }
 void PlayerPrefSave::SetTotalOderCar(int value) {
   Store().SetInt("TotalOderCar" + StateName(), value);
 }
 std::string PlayerPrefSave::TimeStartCarOder() {
-  return Store().GetString("TimeStartCarOder" + StateName(), "");
+  const std::string key = "TimeStartCarOder" + StateName();
+  std::string text = Store().GetString(key, "");
+  DateTime parsed;
+  if (!text.empty() && !TextForms::ParseDateTime(text, parsed)) {
+    Store().WarnOnce(key, "\"" + text.substr(0, 40) + "\" is not a date and time; reading none");
+    text.clear();
+  }
+  return text;
 }
 void PlayerPrefSave::SetTimeStartCarOder(const std::string& value) {
   Store().SetString("TimeStartCarOder" + StateName(), value);
@@ -108,13 +180,16 @@ bool PlayerPrefSave::CheckUnlockItem(const std::string& nameItem) {
 }
 
 void PlayerPrefSave::SavePrice(const std::string& nameItem, float priceChange) {
-  Store().SetFloat("price" + nameItem, priceChange);
+  SetFloatChecked("price" + nameItem, priceChange);
 }
 
 float PlayerPrefSave::GetPrice(const std::string& nameItem, float priceOrigin) {
   const std::string key = "price" + nameItem;
-  if (!Store().HasKey(key)) Store().SetFloat(key, priceOrigin);
-  return Store().GetFloat(key, priceOrigin);
+  if (!Store().HasKey(key)) SetFloatChecked(key, priceOrigin);
+  // A damaged remainder asks the full price again rather than unlocking for
+  // nothing, swallowing payments or never unlocking.
+  const float fallback = std::isfinite(priceOrigin) && priceOrigin >= 0 ? priceOrigin : 0.f;
+  return Store().GetFloatChecked(key, fallback, 0.f, kMaxTotal, Range::Default);
 }
 
 bool PlayerPrefSave::CheckSaveSkin(int id) {
@@ -126,44 +201,52 @@ void PlayerPrefSave::SaveTypeSkin(int id, TypeSkin typeSkin) {
 }
 
 TypeSkin PlayerPrefSave::ConvertToEnumTypeSkin(int id) {
-  const std::string text = Store().GetString("skin" + Int(id), "LockAds");
+  const std::string key = "skin" + Int(id);
+  const std::string text = Store().GetString(key, "LockAds");
   const auto& names = EnumNames<TypeSkin>::names;
   for (size_t i = 0; i < names.size(); ++i)
     if (text == names[i]) return static_cast<TypeSkin>(i);
+  Store().WarnOnce(key, "\"" + text.substr(0, 40) + "\" names no skin state; reading Selected");
   return TypeSkin::Selected;
 }
 
 void PlayerPrefSave::SaveCountUnlock(int id) {
   const std::string key = "countskinunlock" + Int(id);
-  Store().SetFloat(key, Store().GetFloat(key, 0.f) + 1.f);
+  Store().SetFloat(key, std::min(GetCountUnlock(id) + 1.f, static_cast<float>(kMaxCount)));
 }
 
 float PlayerPrefSave::GetCountUnlock(int id) {
-  return Store().GetFloat("countskinunlock" + Int(id), 0.f);
+  return Store().GetFloatChecked("countskinunlock" + Int(id), 0.f, 0.f,
+                                 static_cast<float>(kMaxCount));
 }
 
+namespace {
+std::string LevelKey(const std::string& targetName, TypeActionUpgrade typeAction) {
+  return std::string("LevelUpgrade") + TypeActionUpgradeName(typeAction) + targetName;
+}
+std::string AdsCountKey(const std::string& targetName, TypeActionUpgrade typeAction, int Level) {
+  return "AdsCountUpgrade" + Int(Level) + TypeActionUpgradeName(typeAction) + targetName;
+}
+}  // namespace
+
 int PlayerPrefSave::GetLevelUpgrade(const std::string& targetName, TypeActionUpgrade typeAction) {
-  return Store().GetInt(
-      std::string("LevelUpgrade") + TypeActionUpgradeName(typeAction) + targetName, 0);
+  return Store().GetIntChecked(LevelKey(targetName, typeAction), 0, 0, kMaxLevel);
 }
 
 void PlayerPrefSave::SaveLevelUpgrade(const std::string& targetName, TypeActionUpgrade typeAction) {
-  const std::string key =
-      std::string("LevelUpgrade") + TypeActionUpgradeName(typeAction) + targetName;
-  Store().SetInt(key, Store().GetInt(key, 0) + 1);
+  const int level = GetLevelUpgrade(targetName, typeAction);
+  Store().SetInt(LevelKey(targetName, typeAction), std::min(level + 1, kMaxLevel));
 }
 
 int PlayerPrefSave::GetAdsCountUpgrade(const std::string& targetName, TypeActionUpgrade typeAction,
                                        int Level) {
-  return Store().GetInt(
-      "AdsCountUpgrade" + Int(Level) + TypeActionUpgradeName(typeAction) + targetName, 0);
+  return Count(AdsCountKey(targetName, typeAction, Level));
 }
 
 void PlayerPrefSave::SaveAdsCountUpgrade(const std::string& targetName,
                                          TypeActionUpgrade typeAction, int Level) {
-  const std::string key =
-      "AdsCountUpgrade" + Int(Level) + TypeActionUpgradeName(typeAction) + targetName;
-  Store().SetInt(key, Store().GetInt(key, 0) + 1);
+  const int count = GetAdsCountUpgrade(targetName, typeAction, Level);
+  Store().SetInt(AdsCountKey(targetName, typeAction, Level), std::min(count + 1, kMaxCount));
 }
 
 void PlayerPrefSave::SetOder(int idOder, int idProduct, int totalCurrent, int totalNeed) {
@@ -180,14 +263,15 @@ void PlayerPrefSave::ResetDataOder(int idOder) {
   Store().DeleteKey("TotalNeedOderCar" + suffix);
 }
 
+// Product ids are checked against the catalogue by the truck itself.
 int PlayerPrefSave::GetIDProductOderCar(int idOder) {
-  return Store().GetInt("idOderCar" + StateName() + Int(idOder), 0);
+  return Count("idOderCar" + StateName() + Int(idOder));
 }
 int PlayerPrefSave::GetTotalCurrentOderCar(int idOder) {
-  return Store().GetInt("TotalCurrentOderCar" + StateName() + Int(idOder), 0);
+  return Count("TotalCurrentOderCar" + StateName() + Int(idOder));
 }
 int PlayerPrefSave::GetTotalNeedOderCarOderCar(int idOder) {
-  return Store().GetInt("TotalNeedOderCar" + StateName() + Int(idOder), 0);
+  return Count("TotalNeedOderCar" + StateName() + Int(idOder));
 }
 
 std::string PlayerPrefSave::PositionKey(std::string_view key, const Vec3& worldPosition) {

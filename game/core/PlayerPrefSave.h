@@ -17,10 +17,19 @@ class PrefsStore;
 // Numbers and date-times inside stored texts and keys use one fixed form
 // whatever the device's culture (see TextForms), so a player who changes
 // language or region keeps their progress.
+//
+// Every number is checked as it is read: a value of the wrong kind, NaN,
+// infinite or outside what play can reach is logged once per key and read as
+// a sane value (the default, or the nearest bound for counts and levels), so
+// damage in a save never spreads into the balance. Counts stay below 10^9 and
+// levels below 1000, so "+ 1" cannot overflow; flags read 0 or 1.
 class PlayerPrefSave {
  public:
   // The balance, as text under "money"; absent reads 100. A text that is not a
-  // number reads 100 too (logged once) rather than stopping the game.
+  // finite number reads 100 too (logged once) rather than stopping the game; a
+  // decimal comma is read as the point; a negative balance reads 0 and one
+  // beyond 10^18 reads 10^18. Setting NaN or an infinity keeps the saved
+  // balance (logged once); a negative one saves 0.
   static double Money();
   static void SetMoney(double value);
 
@@ -62,13 +71,17 @@ class PlayerPrefSave {
   static void SetUnlockCarOder(int value);
   static int TotalOderCar();
   static void SetTotalOderCar(int value);
+  // A saved text that is not a date-time reads as none (empty), logged once.
   static std::string TimeStartCarOder();
   static void SetTimeStartCarOder(const std::string& value);
 
   static void UnlockItem(const std::string& nameItem);
   static bool CheckUnlockItem(const std::string& nameItem);
+  // A non-finite price is not saved (logged once).
   static void SavePrice(const std::string& nameItem, float priceChange);
-  // The remaining price; on first use stores priceOrigin and returns it.
+  // The remaining price; on first use stores priceOrigin and returns it. A
+  // saved price that is negative, not finite or not a number asks the full
+  // priceOrigin again.
   static float GetPrice(const std::string& nameItem, float priceOrigin);
 
   static bool CheckSaveSkin(int id);

@@ -39,7 +39,7 @@ void Set(PrefsStore& store, const std::string& key, const PrefsValue& value) {
 }
 
 // Reads `key` as the kind `expected` holds and compares; floats bit for bit
-// (so -0 is not 0), except that any NaN matches NaN.
+// (so -0 is not 0). A NaN is kept under its key but reads as the default.
 void ExpectHolds(const PrefsStore& store, const std::string& key, const PrefsValue& expected) {
   ASSERT_TRUE(store.HasKey(key)) << key;
   if (const auto* i = std::get_if<std::int32_t>(&expected)) {
@@ -47,7 +47,7 @@ void ExpectHolds(const PrefsStore& store, const std::string& key, const PrefsVal
   } else if (const auto* f = std::get_if<float>(&expected)) {
     const float got = store.GetFloat(key, 12345.f);
     if (std::isnan(*f)) {
-      EXPECT_TRUE(std::isnan(got)) << key;
+      EXPECT_EQ(got, 12345.f) << key;
     } else {
       EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(*f))
           << key << ": " << got << " != " << *f;

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -61,5 +65,44 @@ inline int RunInChild(const std::function<int()>& body) {
   if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// A tmpfs of a few hundred kilobytes mounted on a fresh dir, for running out
+// of disk space for real. Mounting needs root (or CAP_SYS_ADMIN); when it is
+// not allowed, mounted() is false and why() says so.
+class SmallDisk {
+ public:
+  explicit SmallDisk(std::size_t bytes) {
+    const std::string options = "size=" + std::to_string(bytes) + ",mode=0777";
+    mounted_ = ::mount("tmpfs", dir_.path().c_str(), "tmpfs", 0, options.c_str()) == 0;
+    if (!mounted_) why_ = std::string("cannot mount a small file system: ") + std::strerror(errno);
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount2(dir_.path().c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  bool mounted() const { return mounted_; }
+  const std::string& why() const { return why_; }
+  const std::filesystem::path& path() const { return dir_.path(); }
+
+  // Writes a filler file until the disk refuses another byte.
+  void Fill() {
+    const int fd = ::open((dir_.path() / "filler").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (fd < 0) throw std::runtime_error("cannot create the filler");
+    const std::string block(4096, 'f');
+    for (std::size_t size : {block.size(), std::size_t{1}}) {
+      while (::write(fd, block.data(), size) == static_cast<ssize_t>(size)) {
+      }
+    }
+    ::close(fd);
+  }
+  void Free() { std::filesystem::remove(dir_.path() / "filler"); }
+
+ private:
+  TempDir dir_;
+  bool mounted_ = false;
+  std::string why_;
+};
 
 }  // namespace gf::prefs_test
