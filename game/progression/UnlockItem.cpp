@@ -54,17 +54,12 @@ void UnlockItem::Start() {
   fullPrice = price;
   if (!collider) collider = GetComponent<Collider>();
   CheckUnlock();
+  // The save's read refuses a damaged remainder (one warning, the full price).
   price = PlayerPrefSave::GetPrice(gameObject().name(), price);
-  // Paying only ever lowers the price, and a locked zone always has something
-  // left to pay; anything else in the save is damage, not progress. A price
-  // above the full one (the full price was lowered since) is capped.
-  if (!unlocked() && (!std::isfinite(price) || price < 0)) {
-    Log::Warning("save: remaining price of " + gameObject().name() +
-                 " is unusable; the zone starts at its full price");
-    price = fullPrice;
-    PlayerPrefSave::SavePrice(gameObject().name(), price);
-  } else if (!unlocked() && price > fullPrice) {
-    price = fullPrice;
+  // Paying only ever lowers the price: one above the full price (the full
+  // price was lowered since) is capped. Writing it back mends the save.
+  if (!unlocked()) {
+    price = std::min(price, fullPrice);
     PlayerPrefSave::SavePrice(gameObject().name(), price);
   }
   ShowPrice();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
@@ -45,7 +46,10 @@ void CashierController::Start() {
 // swallow the next payments): it is replaced by an empty counter.
 float CashierController::LoadSaved() {
   const std::string key = PlayerPrefSave::PositionKey(kSaveKey, transform().position());
-  const float saved = PlayerPrefSave::Store().GetFloat(key, 0.f);
+  if (!PlayerPrefSave::Store().HasKey(key)) return 0.f;
+  // A NULL, a NaN or text under the key reads as this NaN and counts as damage.
+  const float saved =
+      PlayerPrefSave::Store().GetFloat(key, std::numeric_limits<float>::quiet_NaN());
   if (std::isfinite(saved) && saved >= 0 && saved <= kMaxSavedMoney) return saved;
   Log::Warning("saved money at counter " + gameObject().name() + " (" + key + ") is " +
                TextForms::FormatGeneral(saved, 7) + ", not between 0 and " +

@@ -7,6 +7,7 @@
 
 #include "content/loader/ContentDatabase.h"
 #include "engine/physics/Collider.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/EventDispatcher.h"
@@ -208,7 +209,8 @@ TEST(UnlockItemTest, AReloadedPadFillsFromItsSavedPrice) {
     f.world().Destroy(&f.zone->gameObject());
     f.world().Destroy(f.facility);
     f.Frame();
-    PlayerPrefSave::SavePrice("ZoneTest", c.saved);
+    // Straight into the store: the game's own writes refuse such damage.
+    PlayerPrefSave::Store().SetFloat("priceZoneTest", c.saved);
     f.BuildZone(120);
     f.Frame();
     EXPECT_FLOAT_EQ(f.zone->price, c.price) << "saved " << c.saved;
