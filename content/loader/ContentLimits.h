@@ -14,7 +14,7 @@ struct ContentLimits {
   // Items of one JSON list, keys of one JSON object.
   static constexpr size_t kListItems = 100000;
   // Objects made by one build, prefab copies included.
-  static constexpr size_t kObjectsPerBuild = 100000;
+  static constexpr size_t kObjectsPerBuild = 20000;
   static constexpr size_t kComponentsPerObject = 20000;
   // Objects inside objects, across prefab copies.
   static constexpr int kObjectDepth = 64;
