@@ -67,10 +67,13 @@ class TrackingIterator {
 // one grows.
 class DocumentBuilder {
  public:
+  // `seen`: where the lexer is, or null when not followed.
   DocumentBuilder(json& root, std::string_view text, const char** seen)
       : root_(root), text_(text), seen_(seen) {}
 
   const std::string& fault() const { return fault_; }
+  // A fault of ours was found without knowing where the lexer was.
+  bool faultUnplaced() const { return unplaced_; }
 
   bool null() { return Value(json(nullptr)); }
   bool boolean(bool v) { return Value(json(v)); }
@@ -143,6 +146,11 @@ class DocumentBuilder {
     return true;
   }
   bool Fail(const std::string& message) {
+    if (!seen_) {
+      fault_ = message;
+      unplaced_ = true;
+      return false;
+    }
     const size_t byte = *seen_ ? static_cast<size_t>(*seen_ - text_.data()) + 1 : 1;
     fault_ = message + " at " + LineColumn(text_, byte);
     return false;
@@ -154,6 +162,7 @@ class DocumentBuilder {
   std::vector<json*> stack_;
   json* slot_ = nullptr;
   std::string fault_;
+  bool unplaced_ = false;
 };
 
 std::string TooBig(const std::string& display, uintmax_t size) {
@@ -169,21 +178,31 @@ bool ParseJsonText(std::string_view text, const std::string& display, json& out,
     error = TooBig(display, text.size());
     return false;
   }
-  const char* seen = nullptr;
   json document;
-  DocumentBuilder builder(document, text, &seen);
+  DocumentBuilder builder(document, text, nullptr);
   const char* begin = text.data();
+  const char* end = begin + text.size();
+  std::string fault;
   bool ok = false;
   try {
-    ok = json::sax_parse(TrackingIterator(begin, &seen),
-                         TrackingIterator(begin + text.size(), &seen), &builder);
+    ok = json::sax_parse(begin, end, &builder);
+    fault = builder.fault();
+    if (!ok && builder.faultUnplaced()) {
+      // Reading again, following the lexer, places the fault; a file that
+      // reads well never pays for following.
+      json scratch;
+      const char* seen = nullptr;
+      DocumentBuilder again(scratch, text, &seen);
+      json::sax_parse(TrackingIterator(begin, &seen), TrackingIterator(end, &seen), &again);
+      fault = again.fault();
+    }
   } catch (const std::exception& e) {
     // The builder answers every fault itself; this is only a backstop.
     error = display + ": cannot be read as JSON (" + e.what() + ")";
     return false;
   }
   if (!ok) {
-    error = display + ": " + (builder.fault().empty() ? "not valid JSON" : builder.fault());
+    error = display + ": " + (fault.empty() ? "not valid JSON" : fault);
     return false;
   }
   out = std::move(document);
