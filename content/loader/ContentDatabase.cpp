@@ -130,6 +130,9 @@ struct ContentDatabase::Impl {
   SceneObject* Instantiate(const PrefabDoc& prefab, World& world, Transform* parent,
                            std::string& error) const;
   bool Load(const fs::path& root, std::string& error);
+  // Reads a data file's fields into its asset and checks them.
+  bool ReadData(const json& doc, const std::string& shown, Asset& asset, std::string& error) const;
+  bool CheckPrefab(const PrefabDoc& prefab, std::string& error) const;
 };
 
 static std::string ObjectLabel(const SceneObject& object) {
@@ -595,6 +598,33 @@ bool ReadBuildIndex(const json& node, int& out) {
   return node.is_number_integer() && JsonToInt(node, out) && out >= 0 && out <= kMaxBuildIndex;
 }
 
+// The top of a scene file: "objects", a "buildIndex" (or `fallbackIndex`
+// when that is not negative and the file has none) and an optional "name".
+bool ReadSceneTop(const json& doc, const std::string& file, int fallbackIndex, int& buildIndex,
+                  std::string& error) {
+  const json* index = doc.is_object() ? Member(doc, "buildIndex") : nullptr;
+  if (index || fallbackIndex < 0) {
+    if (!index || !ReadBuildIndex(*index, buildIndex)) {
+      error = file + ": buildIndex: a scene needs a whole-number build index from 0 to " +
+              std::to_string(kMaxBuildIndex);
+      return false;
+    }
+  } else {
+    buildIndex = fallbackIndex;
+  }
+  const json* objects = doc.is_object() ? Member(doc, "objects") : nullptr;
+  if (!objects || !objects->is_array()) {
+    error = file + ": objects: a scene needs a list of objects";
+    return false;
+  }
+  for (auto it = doc.begin(); it != doc.end(); ++it)
+    if (it.key() != "buildIndex" && it.key() != "objects" && it.key() != "name") {
+      error = file + ": unknown key \"" + it.key() + "\"";
+      return false;
+    }
+  return true;
+}
+
 }  // namespace
 
 bool ContentDatabase::Load(const fs::path& root, std::string& error) {
@@ -673,44 +703,14 @@ bool ContentDatabase::Impl::Load(const fs::path& root, std::string& error) {
   }
   for (auto& [shown, doc] : docs) {
     const std::string path = "data/" + fs::path(shown).stem().string();
-    Asset* asset = d.assets.Find(path);
-    JsonReflector reader(doc, {shown, "", asset->TypeName(), nullptr, nullptr, &d.assets, nullptr});
-    asset->Reflect(reader);
-    reader.CheckUnknownKeys({"type"});
-    if (!reader.ok()) {
-      error = reader.error();
-      return false;
-    }
-    std::vector<FieldProblem> problems;
-    asset->Validate(problems);
-    if (!problems.empty()) {
-      error =
-          shown + ": " + asset->TypeName() + "." + problems[0].field + ": " + problems[0].message;
-      return false;
-    }
+    if (!d.ReadData(doc, shown, *d.assets.Find(path), error)) return false;
   }
 
   for (const fs::path& file : filesIn("scenes")) {
     SceneDoc scene;
     scene.file = display("scenes", file);
     if (!ReadJsonFile(file, scene.file, scene.doc, error)) return false;
-    const json& doc = scene.doc;
-    const json* index = doc.is_object() ? Member(doc, "buildIndex") : nullptr;
-    if (!index || !ReadBuildIndex(*index, scene.buildIndex)) {
-      error = scene.file + ": buildIndex: a scene needs a whole-number build index from 0 to " +
-              std::to_string(kMaxBuildIndex);
-      return false;
-    }
-    const json* objects = Member(doc, "objects");
-    if (!objects || !objects->is_array()) {
-      error = scene.file + ": objects: a scene needs a list of objects";
-      return false;
-    }
-    for (auto it = doc.begin(); it != doc.end(); ++it)
-      if (it.key() != "buildIndex" && it.key() != "objects" && it.key() != "name") {
-        error = scene.file + ": unknown key \"" + it.key() + "\"";
-        return false;
-      }
+    if (!ReadSceneTop(scene.doc, scene.file, -1, scene.buildIndex, error)) return false;
     if (auto other = d.scenes.find(scene.buildIndex); other != d.scenes.end()) {
       error = scene.file + ": buildIndex: " + std::to_string(scene.buildIndex) +
               " is also used by " + other->second.file;
@@ -722,23 +722,45 @@ bool ContentDatabase::Impl::Load(const fs::path& root, std::string& error) {
   return true;
 }
 
-bool ContentDatabase::CheckScenes(std::string& error) const {
-  // Prefabs first, so a fault of a prefab itself is told in its own file.
-  for (const auto& [path, prefab] : impl_->prefabs) {
-    World scratch;
-    World::BuildScope scope(scratch);  // never committed: nothing wakes
-    Impl::Build build(scratch, /*check=*/true, prefab.file, 1);
-    try {
-      if (!impl_->BuildObject(prefab.root, nullptr, "#", prefab.file, nullptr, build, 0, true) ||
-          !impl_->Resolve(build)) {
-        error = build.error;
-        return false;
-      }
-    } catch (const std::exception& e) {
-      error = prefab.file + ": the prefab cannot be built (" + e.what() + ")";
+bool ContentDatabase::Impl::ReadData(const json& doc, const std::string& shown, Asset& asset,
+                                     std::string& error) const {
+  JsonReflector reader(doc, {shown, "", asset.TypeName(), nullptr, nullptr, &assets, nullptr});
+  asset.Reflect(reader);
+  reader.CheckUnknownKeys({"type"});
+  if (!reader.ok()) {
+    error = reader.error();
+    return false;
+  }
+  std::vector<FieldProblem> problems;
+  asset.Validate(problems);
+  if (!problems.empty()) {
+    error = shown + ": " + asset.TypeName() + "." + problems[0].field + ": " + problems[0].message;
+    return false;
+  }
+  return true;
+}
+
+bool ContentDatabase::Impl::CheckPrefab(const PrefabDoc& prefab, std::string& error) const {
+  World scratch;
+  World::BuildScope scope(scratch);  // never committed: nothing wakes
+  Build build(scratch, /*check=*/true, prefab.file, 1);
+  try {
+    if (!BuildObject(prefab.root, nullptr, "#", prefab.file, nullptr, build, 0, true) ||
+        !Resolve(build)) {
+      error = build.error;
       return false;
     }
+  } catch (const std::exception& e) {
+    error = prefab.file + ": the prefab cannot be built (" + e.what() + ")";
+    return false;
   }
+  return true;
+}
+
+bool ContentDatabase::CheckScenes(std::string& error) const {
+  // Prefabs first, so a fault of a prefab itself is told in its own file.
+  for (const auto& [path, prefab] : impl_->prefabs)
+    if (!impl_->CheckPrefab(prefab, error)) return false;
   for (const auto& [index, scene] : impl_->scenes) {
     World scratch;
     World::BuildScope scope(scratch);
@@ -783,18 +805,7 @@ bool ContentDatabase::LoadSceneText(std::string_view text, const std::string& di
   SceneDoc scene;
   scene.file = displayName;
   if (!ParseJsonText(text, displayName, scene.doc, error)) return false;
-  const json* objects = scene.doc.is_object() ? Member(scene.doc, "objects") : nullptr;
-  if (!objects || !objects->is_array()) {
-    error = displayName + ": objects: a scene needs a list of objects";
-    return false;
-  }
-  scene.buildIndex = 100;
-  if (const json* index = Member(scene.doc, "buildIndex");
-      index && !ReadBuildIndex(*index, scene.buildIndex)) {
-    error = displayName + ": buildIndex: expected a whole number from 0 to " +
-            std::to_string(kMaxBuildIndex);
-    return false;
-  }
+  if (!ReadSceneTop(scene.doc, displayName, 100, scene.buildIndex, error)) return false;
   const World::SceneSource previous = world.sceneSource();
   world.SetSceneSource([this, &scene](int, World& w, std::string& err) {
     return impl_->BuildSceneDoc(scene, w, err);
@@ -802,6 +813,52 @@ bool ContentDatabase::LoadSceneText(std::string_view text, const std::string& di
   const bool ok = world.LoadSceneNow(scene.buildIndex, error);
   world.SetSceneSource(previous);
   return ok;
+}
+
+bool ContentDatabase::CheckSceneText(std::string_view text, const std::string& displayName,
+                                     std::string& error) const {
+  SceneDoc scene;
+  scene.file = displayName;
+  if (!ParseJsonText(text, displayName, scene.doc, error) ||
+      !ReadSceneTop(scene.doc, displayName, 100, scene.buildIndex, error))
+    return false;
+  World scratch;
+  World::BuildScope scope(scratch);
+  return impl_->BuildSceneDoc(scene, scratch, error);
+}
+
+bool ContentDatabase::CheckPrefabText(std::string_view text, const std::string& displayName,
+                                      std::string& error) const {
+  PrefabDoc prefab{displayName, {}, text.size()};
+  if (!ParseJsonText(text, displayName, prefab.root, error)) return false;
+  if (!prefab.root.is_object()) {
+    error = displayName + ": a prefab file holds one object";
+    return false;
+  }
+  return impl_->CheckPrefab(prefab, error);
+}
+
+bool ContentDatabase::CheckDataText(std::string_view text, const std::string& displayName,
+                                    std::string& error) const {
+  json doc;
+  if (!ParseJsonText(text, displayName, doc, error)) return false;
+  const json* typeNode = doc.is_object() ? Member(doc, "type") : nullptr;
+  if (!typeNode || !typeNode->is_string()) {
+    error = displayName + ": a data file needs \"type\"";
+    return false;
+  }
+  const auto factory = TypeRegistry::Get().FindAsset(typeNode->get_ref<const std::string&>());
+  if (!factory) {
+    error = displayName + ": type: no data asset type " + Shown(*typeNode);
+    return false;
+  }
+  try {
+    const std::unique_ptr<Asset> asset = factory();
+    return impl_->ReadData(doc, displayName, *asset, error);
+  } catch (const std::exception& e) {
+    error = displayName + ": cannot be read (" + e.what() + ")";
+    return false;
+  }
 }
 
 bool ContentDatabase::LoadSceneFile(const fs::path& file, World& world, std::string& error) const {

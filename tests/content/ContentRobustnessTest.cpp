@@ -167,13 +167,13 @@ TEST(ContentRobustnessTest, WellFormedJsonOfTheWrongShapeFailsWithOneLineAndNoTh
       {R"([{"name": "A"}])", "bad.json: objects: a scene needs a list of objects"},
       {R"({"objects": {"name": "A"}})", "bad.json: objects: a scene needs a list of objects"},
       {R"({"buildIndex": "one", "objects": []})",
-       "bad.json: buildIndex: expected a whole number from 0 to 9999"},
+       "bad.json: buildIndex: a scene needs a whole-number build index from 0 to 9999"},
       {R"({"buildIndex": 1.5, "objects": []})",
-       "bad.json: buildIndex: expected a whole number from 0 to 9999"},
+       "bad.json: buildIndex: a scene needs a whole-number build index from 0 to 9999"},
       {R"({"buildIndex": -1, "objects": []})",
-       "bad.json: buildIndex: expected a whole number from 0 to 9999"},
+       "bad.json: buildIndex: a scene needs a whole-number build index from 0 to 9999"},
       {R"({"buildIndex": 4294967297, "objects": []})",
-       "bad.json: buildIndex: expected a whole number from 0 to 9999"},
+       "bad.json: buildIndex: a scene needs a whole-number build index from 0 to 9999"},
       // JSON the grammar allows but the loader refuses.
       {R"({"objects": [{"name": "A", "name": "B"}]})",
        "bad.json: the key \"name\" appears twice in one object at line 1, column 33"},
@@ -408,6 +408,49 @@ TEST(ContentRobustnessTest, ObjectsNestedAcrossPrefabsStopAtTheDepthLimit) {
   // a (30) + b (30) + the first 4 of c: the fifth of c is one too many.
   EXPECT_EQ(error.rfind("content/prefabs/c.json: #N0/", 0), 0u) << error;
   EXPECT_NE(error.find("/N3/N4: objects nest more than 64 deep"), std::string::npos) << error;
+}
+
+TEST(ContentRobustnessTest, FileTextsAreCheckedAgainstTheLoadedContentAndNothingIsKept) {
+  ContentTree tree;
+  tree.Write("prefabs/shelf.json", R"({"name": "Shelf", "components": [{"type": "Sturdy"}]})");
+  ContentDatabase db;
+  std::string error;
+  ASSERT_TRUE(db.Load(tree.root(), error)) << error;
+
+  enum Kind { kScene, kPrefab, kData };
+  struct Case {
+    Kind kind;
+    const char* text;
+    const char* error;  // "" when the text is good
+  };
+  const Case cases[] = {
+      {kScene, R"({"objects": [{"prefab": "@prefabs/shelf", "set": {"Sturdy": {"count": 2}}}]})",
+       ""},
+      {kScene, R"({"objects": [{"prefab": "@prefabs/shelf", "set": {"Sturdy": {"count": 2.5}}}]})",
+       "t.json: #Shelf: Sturdy.count: expected a whole number"},
+      {kScene, R"({"objects": [], "extra": 1})", "t.json: unknown key \"extra\""},
+      {kPrefab, R"({"name": "P", "children": [{"prefab": "@prefabs/shelf"}]})", ""},
+      {kPrefab, R"({"name": "P", "components": [{"type": "Sturdy", "target": "#Nowhere"}]})",
+       "t.json: #P: Sturdy.target: no object \"#Nowhere\""},
+      {kPrefab, "3", "t.json: a prefab file holds one object"},
+      {kData, R"({"type": "ExcelLanguage", "data": [{"id": 0, "eng": "Hi"}]})", ""},
+      {kData, R"({"type": "ExcelLanguage", "data": [{"id": 0, "eng": 5}]})",
+       "t.json: ExcelLanguage.data[0].eng: expected a text, found number"},
+      {kData, R"({"type": "ExcelLanguage", "data": 1e400})",
+       "t.json: number out of range at line 1, column 39"},
+  };
+  for (const Case& c : cases) {
+    error.clear();
+    bool ok = false;
+    if (c.kind == kScene) ok = db.CheckSceneText(c.text, "t.json", error);
+    if (c.kind == kPrefab) ok = db.CheckPrefabText(c.text, "t.json", error);
+    if (c.kind == kData) ok = db.CheckDataText(c.text, "t.json", error);
+    EXPECT_EQ(ok, *c.error == '\0') << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+  }
+  EXPECT_EQ(db.FindAsset("data/t"), nullptr);
+  EXPECT_EQ(db.FindPrefab("prefabs/t"), nullptr);
+  EXPECT_EQ(db.sceneCount(), 0);
 }
 
 }  // namespace
