@@ -548,10 +548,12 @@ bool ContentDatabase::Impl::BuildSceneDoc(const SceneDoc& scene, World& world,
     for (const json& node : scene.doc["objects"])
       if (!BuildObject(node, nullptr, "#", scene.file, nullptr, build, 0)) {
         error = build.error;
+        KeepOnOneLine(error);
         return false;
       }
     if (!Resolve(build)) {
       error = build.error;
+      KeepOnOneLine(error);
       return false;
     }
   } catch (const std::exception& e) {
@@ -574,6 +576,7 @@ SceneObject* ContentDatabase::Impl::Instantiate(const PrefabDoc& prefab, World& 
         BuildObject(prefab.root, parent, parentLabel, prefab.file, nullptr, build, depth, true);
     if (!object || !Resolve(build)) {
       error = build.error;
+      KeepOnOneLine(error);
       return nullptr;
     }
     return object;
@@ -620,6 +623,7 @@ bool ReadSceneTop(const json& doc, const std::string& file, int fallbackIndex, i
   for (auto it = doc.begin(); it != doc.end(); ++it)
     if (it.key() != "buildIndex" && it.key() != "objects" && it.key() != "name") {
       error = file + ": unknown key \"" + it.key() + "\"";
+      KeepOnOneLine(error);
       return false;
     }
   return true;
@@ -632,6 +636,7 @@ bool ContentDatabase::Load(const fs::path& root, std::string& error) {
   try {
     if (impl_->Load(root, error)) return true;
     impl_ = std::make_unique<Impl>();  // a failed load keeps nothing
+    KeepOnOneLine(error);
     return false;
   } catch (const std::exception& e) {
     impl_ = std::make_unique<Impl>();
@@ -748,6 +753,7 @@ bool ContentDatabase::Impl::CheckPrefab(const PrefabDoc& prefab, std::string& er
     if (!BuildObject(prefab.root, nullptr, "#", prefab.file, nullptr, build, 0, true) ||
         !Resolve(build)) {
       error = build.error;
+      KeepOnOneLine(error);
       return false;
     }
   } catch (const std::exception& e) {
@@ -850,11 +856,14 @@ bool ContentDatabase::CheckDataText(std::string_view text, const std::string& di
   const auto factory = TypeRegistry::Get().FindAsset(typeNode->get_ref<const std::string&>());
   if (!factory) {
     error = displayName + ": type: no data asset type " + Shown(*typeNode);
+    KeepOnOneLine(error);
     return false;
   }
   try {
     const std::unique_ptr<Asset> asset = factory();
-    return impl_->ReadData(doc, displayName, *asset, error);
+    if (impl_->ReadData(doc, displayName, *asset, error)) return true;
+    KeepOnOneLine(error);
+    return false;
   } catch (const std::exception& e) {
     error = displayName + ": cannot be read (" + e.what() + ")";
     return false;

@@ -203,6 +203,7 @@ bool ParseJsonText(std::string_view text, const std::string& display, json& out,
   }
   if (!ok) {
     error = display + ": " + (fault.empty() ? "not valid JSON" : fault);
+    KeepOnOneLine(error);
     return false;
   }
   out = std::move(document);
@@ -246,6 +247,30 @@ bool ReadJsonFile(const std::filesystem::path& path, const std::string& display,
   if (!ReadFileText(path, display, text, error)) return false;
   if (bytes) *bytes = text.size();
   return ParseJsonText(text, display, out, error);
+}
+
+void KeepOnOneLine(std::string& message) {
+  size_t i = 0;
+  while (i < message.size() && static_cast<unsigned char>(message[i]) >= 0x20 && message[i] != 0x7f)
+    ++i;
+  if (i == message.size()) return;
+  std::string kept = message.substr(0, i);
+  for (; i < message.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(message[i]);
+    if (c == '\n') {
+      kept += "\\n";
+    } else if (c == '\t') {
+      kept += "\\t";
+    } else if (c < 0x20 || c == 0x7f) {
+      static const char kHex[] = "0123456789abcdef";
+      kept += "\\x";
+      kept += kHex[c >> 4];
+      kept += kHex[c & 15];
+    } else {
+      kept += static_cast<char>(c);
+    }
+  }
+  message = std::move(kept);
 }
 
 bool JsonToFloat(const json& node, float& out) {

@@ -21,6 +21,10 @@ bool ReadFileText(const std::filesystem::path& path, const std::string& display,
 bool ReadJsonFile(const std::filesystem::path& path, const std::string& display,
                   nlohmann::json& out, std::string& error, size_t* bytes = nullptr);
 
+// Messages quote data (keys, paths, type names): control characters in them
+// are written as escapes, so that an error stays one line.
+void KeepOnOneLine(std::string& message);
+
 // Checked reads of single values, false when the node is not of the kind:
 // a finite number that fits a float; a whole number that fits an int.
 bool JsonToFloat(const nlohmann::json& node, float& out);

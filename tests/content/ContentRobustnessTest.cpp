@@ -182,6 +182,12 @@ TEST(ContentRobustnessTest, WellFormedJsonOfTheWrongShapeFailsWithOneLineAndNoTh
        // Five levels open before "slots": its 96th list is the 101st level.
        "bad.json: lists and objects nested more than 100 deep at line 1, column 166"},
       {"", "bad.json: not valid JSON at line 1, column 1"},
+      // Data quoted in a message keeps it on one line.
+      {R"({"objects": [{"name": "A", "col\nour": 1}]})",
+       "bad.json: #/A: unknown key \"col\\nour\""},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Stur\u0001dy"}]}]})",
+       "bad.json: #A: components: no component type \"Stur\\x01dy\""},
+      {R"({"objects": [], "x\ty": 0})", "bad.json: unknown key \"x\\ty\""},
   };
   for (const Case& c : cases) {
     SimFixture sim;
