@@ -13,6 +13,11 @@
 namespace gf {
 namespace {
 
+class BenchTail : public Component {
+  GF_COMPONENT(BenchTail)
+};
+GF_REGISTER_COMPONENT(BenchTail);
+
 class BenchPart : public Component {
   GF_COMPONENT(BenchPart)
 
@@ -22,8 +27,10 @@ class BenchPart : public Component {
   std::string label;
   SceneObject* target = nullptr;
   std::vector<Transform*> slots;
+  BenchTail* tail = nullptr;
 
   void Reflect(Reflector& r) override {
+    GF_FIELD(r, tail);
     GF_FIELD(r, count);
     GF_FIELD(r, rate);
     GF_FIELD(r, label);
@@ -57,6 +64,14 @@ std::string ManyChildren(int n) {
   return text + "]}]}";
 }
 
+// One object holding n components, each referring to the one component of
+// another type, which comes last.
+std::string RefsToTheLast(int n) {
+  std::string text = R"({"objects": [{"name": "Root", "components": [)";
+  for (int i = 0; i < n; ++i) text += R"({"type": "BenchPart", "tail": "."},)";
+  return text + R"({"type": "BenchTail"}]}]})";
+}
+
 void LoadScene(benchmark::State& state, const std::string& text) {
   ContentDatabase db;
   Engine engine;
@@ -79,6 +94,11 @@ void BM_LoadManyChildren(benchmark::State& state) {
   LoadScene(state, ManyChildren(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_LoadManyChildren)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_LoadRefsToTheLastComponent(benchmark::State& state) {
+  LoadScene(state, RefsToTheLast(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_LoadRefsToTheLastComponent)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gf

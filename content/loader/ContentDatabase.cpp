@@ -545,7 +545,12 @@ bool ContentDatabase::Impl::BuildSceneDoc(const SceneDoc& scene, World& world,
                                           std::string& error) const {
   Build build(world, /*check=*/true, scene.file);
   try {
-    for (const json& node : scene.doc["objects"])
+    const json* objects = Member(scene.doc, "objects");
+    if (!objects || !objects->is_array()) {
+      error = scene.file + ": objects: a scene needs a list of objects";
+      return false;
+    }
+    for (const json& node : *objects)
       if (!BuildObject(node, nullptr, "#", scene.file, nullptr, build, 0)) {
         error = build.error;
         KeepOnOneLine(error);

@@ -296,8 +296,12 @@ bool JsonReflector::BeginList(const char* name, size_t& count) {
 }
 
 void JsonReflector::BeginElement(size_t index) {
+  static const json kMissing;
   const Frame& list = frames_.back();
-  frames_.push_back({&(*list.node)[index], list.label + "[" + std::to_string(index) + "]", {}});
+  // Past the end (a caller's slip) reads as null: an error, not a stray read.
+  const json* element =
+      list.node->is_array() && index < list.node->size() ? &(*list.node)[index] : &kMissing;
+  frames_.push_back({element, list.label + "[" + std::to_string(index) + "]", {}});
 }
 
 // A record element checks its own keys in EndObject.
