@@ -52,6 +52,15 @@ class ContentDatabase {
   bool LoadSceneText(std::string_view json, const std::string& displayName, World& world,
                      std::string& error) const;
 
+  // Check the text of one scene, prefab or data file as Load and CheckScenes
+  // would, against the prefabs and data assets loaded here, and keep nothing.
+  bool CheckSceneText(std::string_view json, const std::string& displayName,
+                      std::string& error) const;
+  bool CheckPrefabText(std::string_view json, const std::string& displayName,
+                       std::string& error) const;
+  bool CheckDataText(std::string_view json, const std::string& displayName,
+                     std::string& error) const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -1,8 +1,10 @@
 #include "content/loader/JsonReflector.h"
 
 #include <cmath>
+#include <limits>
 
 #include "content/loader/AssetTable.h"
+#include "content/loader/JsonText.h"
 
 namespace gf {
 
@@ -52,6 +54,17 @@ bool JsonReflector::ReadNumber(const json& node, const std::string& label, doubl
   return true;
 }
 
+bool JsonReflector::ReadFloat(const json& node, const std::string& label, float& out) {
+  double d;
+  if (!ReadNumber(node, label, d)) return false;
+  if (std::fabs(d) > std::numeric_limits<float>::max()) {
+    Fail(label, "a number beyond the range of a float");
+    return false;
+  }
+  out = static_cast<float>(d);
+  return true;
+}
+
 void JsonReflector::Field(const char* name, bool& value) {
   std::string label;
   const json* n = Take(name, label);
@@ -76,8 +89,8 @@ void JsonReflector::Field(const char* name, float& value) {
   std::string label;
   const json* n = Take(name, label);
   if (!n) return;
-  double d;
-  if (ReadNumber(*n, label, d)) value = static_cast<float>(d);
+  float f;
+  if (ReadFloat(*n, label, f)) value = f;
 }
 
 void JsonReflector::Field(const char* name, double& value) {
@@ -105,11 +118,8 @@ bool JsonReflector::ReadVector(const char* name, float (&out)[N]) {
     Fail(label, "expected a list of " + std::to_string(N) + " numbers");
     return false;
   }
-  for (int i = 0; i < N; ++i) {
-    double d;
-    if (!ReadNumber((*n)[static_cast<size_t>(i)], label, d)) return false;
-    out[i] = static_cast<float>(d);
-  }
+  for (int i = 0; i < N; ++i)
+    if (!ReadFloat((*n)[static_cast<size_t>(i)], label, out[i])) return false;
   return true;
 }
 
@@ -128,12 +138,19 @@ void JsonReflector::Field(const char* name, Vec4& value) {
   const json* n = Take(name, label);
   if (!n) return;
   if (n->is_string()) {
-    const std::string text = n->get<std::string>();
+    const std::string& text = n->get_ref<const std::string&>();
     const bool shapeOk = (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
                          text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
-    if (!shapeOk) return Fail(label, "expected a colour like \"#e53935\", found \"" + text + "\"");
+    if (!shapeOk) {
+      const std::string shown = text.size() > 40 ? text.substr(0, 40) + "..." : text;
+      return Fail(label, "expected a colour like \"#e53935\", found \"" + shown + "\"");
+    }
+    auto digit = [&](size_t at) {
+      const char c = text[at];
+      return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+    };
     auto channel = [&](size_t at) {
-      return static_cast<float>(std::stoi(text.substr(at, 2), nullptr, 16)) / 255.0f;
+      return static_cast<float>(digit(at) * 16 + digit(at + 1)) / 255.0f;
     };
     value = {channel(1), channel(3), channel(5), text.size() == 9 ? channel(7) : 1.0f};
     return;
@@ -141,11 +158,8 @@ void JsonReflector::Field(const char* name, Vec4& value) {
   if (!n->is_array() || (n->size() != 3 && n->size() != 4))
     return Fail(label, "expected a colour: \"#rrggbb\" or a list of 3 or 4 numbers");
   float v[4] = {0, 0, 0, 1};
-  for (size_t i = 0; i < n->size(); ++i) {
-    double d;
-    if (!ReadNumber((*n)[i], label, d)) return;
-    v[i] = static_cast<float>(d);
-  }
+  for (size_t i = 0; i < n->size(); ++i)
+    if (!ReadFloat((*n)[i], label, v[i])) return;
   value = {v[0], v[1], v[2], v[3]};
 }
 
@@ -159,7 +173,7 @@ void JsonReflector::EnumField(const char* name, int& value, const char* const* n
   const json* n = Take(name, label);
   if (!n) return;
   if (n->is_string()) {
-    const std::string text = n->get<std::string>();
+    const std::string& text = n->get_ref<const std::string&>();
     for (int i = 0; i < count; ++i)
       if (text == names[i]) {
         value = i;
@@ -230,26 +244,35 @@ void JsonReflector::Event(const char* name, BoundEvent& event) {
   if (!n || n->is_null()) return;
   if (!n->is_array()) return Fail(label, "expected a list of calls");
   for (const json& call : *n) {
-    if (!call.is_object() || !call.contains("call") || !call["call"].is_string())
+    const auto name = call.is_object() ? call.find("call") : call.end();
+    if (name == call.end() || !name->is_string())
       return Fail(label, "each call needs \"call\": \"Type.Method\"");
     for (auto it = call.begin(); it != call.end(); ++it)
       if (it.key() != "call" && it.key() != "target" && it.key() != "arg")
         return Fail(label, "unknown key \"" + it.key() + "\" in a call");
     PendingRef ref;
     ref.kind = PendingRef::Kind::Event;
-    ref.path = call.value("target", std::string("."));
-    ref.call = call["call"].get<std::string>();
+    ref.path = ".";
+    if (const auto target = call.find("target"); target != call.end()) {
+      if (!target->is_string())
+        return Fail(label, "a call's target must be an object path like \"#Shop/Stall\"");
+      ref.path = target->get<std::string>();
+    }
+    ref.call = name->get<std::string>();
     ref.event = &event;
-    if (call.contains("arg")) {
-      const json& arg = call["arg"];
-      if (arg.is_boolean())
-        ref.arg = arg.get<bool>();
-      else if (arg.is_number_integer())
-        ref.arg = arg.get<int>();
-      else if (arg.is_number())
-        ref.arg = arg.get<float>();
-      else if (arg.is_string())
-        ref.arg = arg.get<std::string>();
+    if (const auto arg = call.find("arg"); arg != call.end()) {
+      int whole;
+      float number;
+      if (arg->is_boolean())
+        ref.arg = arg->get<bool>();
+      else if (arg->is_number_integer() && JsonToInt(*arg, whole))
+        ref.arg = whole;
+      else if (arg->is_number_float() && JsonToFloat(*arg, number))
+        ref.arg = number;
+      else if (arg->is_number())
+        return Fail(label, "a call's argument is a number out of range");
+      else if (arg->is_string())
+        ref.arg = arg->get<std::string>();
       else
         return Fail(label, "a call's argument must be true/false, a number or a text");
     }
@@ -273,8 +296,12 @@ bool JsonReflector::BeginList(const char* name, size_t& count) {
 }
 
 void JsonReflector::BeginElement(size_t index) {
+  static const json kMissing;
   const Frame& list = frames_.back();
-  frames_.push_back({&(*list.node)[index], list.label + "[" + std::to_string(index) + "]", {}});
+  // Past the end (a caller's slip) reads as null: an error, not a stray read.
+  const json* element =
+      list.node->is_array() && index < list.node->size() ? &(*list.node)[index] : &kMissing;
+  frames_.push_back({element, list.label + "[" + std::to_string(index) + "]", {}});
 }
 
 // A record element checks its own keys in EndObject.

@@ -69,6 +69,7 @@ class JsonReflector final : public Reflector {
   void Fail(const std::string& label, const std::string& message);
   std::string Where(const std::string& label) const;
   bool ReadNumber(const nlohmann::json& node, const std::string& label, double& out);
+  bool ReadFloat(const nlohmann::json& node, const std::string& label, float& out);
   template <int N>
   bool ReadVector(const char* name, float (&out)[N]);
   void CheckUnknown(const Frame& frame, const std::set<std::string>& allowed);
