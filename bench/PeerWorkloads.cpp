@@ -218,9 +218,9 @@ class PeerDispatcher : public Component {
   }
 };
 
-// 200 agents with avoidance walking a 100 x 100 yard around 42 obstacles
-// (boxes, posts and fences on a loose grid); an agent that arrives is sent on.
-void BM_Peer_Nav(benchmark::State& state) {
+// 200 agents walking a 100 x 100 yard around 42 obstacles (boxes, posts and
+// fences on a loose grid); an agent that arrives is sent on.
+void NavFrames(benchmark::State& state, NavAgent::Avoidance avoidance) {
   Engine engine(PeerSettings());
   World& world = engine.world();
   NavWorld& nav = engine.nav();
@@ -260,6 +260,7 @@ void BM_Peer_Nav(benchmark::State& state) {
     obj->transform().SetPosition(WalkablePoint(nav));
     auto& agent = obj->AddComponent<NavAgent>();
     agent.speed = speed(rng);
+    agent.avoidance = avoidance;
     dispatcher.agents.push_back(&agent);
   }
   Warm(engine);
@@ -271,7 +272,18 @@ void BM_Peer_Nav(benchmark::State& state) {
   for (NavAgent* a : dispatcher.agents) walking += a->hasPath() ? 1 : 0;
   state.counters["walking"] = walking;
 }
+
+// With avoidance on, as the game's agents walk.
+void BM_Peer_Nav(benchmark::State& state) {
+  NavFrames(state, NavAgent::Avoidance::Low);
+}
 BENCHMARK(BM_Peer_Nav)->Unit(benchmark::kMicrosecond);
+
+// With avoidance off: the same work as an engine that only follows paths.
+void BM_Peer_NavNoAvoidance(benchmark::State& state) {
+  NavFrames(state, NavAgent::Avoidance::None);
+}
+BENCHMARK(BM_Peer_NavNoAvoidance)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace gf
