@@ -72,9 +72,12 @@ bool InvariantChecker::Check(uint64_t frame, double gameSeconds, const FrameFigu
 
   if (f.scene != scene_) {
     scene_ = f.scene;
+    sceneSince_ = gameSeconds;
+    tracks_.clear();
+  }
+  if (gameSeconds - sceneSince_ < limits_.sceneSettleSeconds) {
     unitsBase_ = f.unitsStock - f.unitsIn + f.unitsOut;
     counterBase_ = f.atCounters - f.paid + f.taken;
-    tracks_.clear();
   }
   if (unitsBase_ + f.unitsIn != f.unitsStock + f.unitsOut)
     return Fail(frame, gameSeconds, "units conserved",

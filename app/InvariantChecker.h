@@ -40,9 +40,9 @@ struct FrameFigures {
   std::vector<AgentSample> agents;
 };
 
-// Checks the game's invariants frame after frame. The first frame of a scene
-// sets where its units and counters start (a save may bring stock along);
-// from then on every frame must add up exactly.
+// Checks the game's invariants frame after frame. The first second of a
+// scene sets where its units and counters start (a save may bring stock
+// along); from then on every frame must add up exactly.
 class InvariantChecker {
  public:
   struct Limits {
@@ -55,6 +55,9 @@ class InvariantChecker {
     double poolMarginRatio = 0.5;
     double stuckSeconds = 60;
     float stuckDistance = 0.5f;  // moving less than this is standing still
+    // A new scene's facilities register and read their saved stock over its
+    // first frames: its starting points are taken again until then.
+    double sceneSettleSeconds = 1;
   };
 
   InvariantChecker();
@@ -85,6 +88,7 @@ class InvariantChecker {
   bool started_ = false;
   double moneyStart_ = 0;
   const void* scene_ = nullptr;
+  double sceneSince_ = 0;
   long unitsBase_ = 0;
   double counterBase_ = 0;
   bool warm_ = false;

@@ -107,6 +107,21 @@ TEST(InvariantCheckerTest, EachBrokenInvariantIsNamedWithItsFrameAndGoodFlowsPas
   }
 }
 
+TEST(InvariantCheckerTest, ANewSceneMayBringSavedStockInItsFirstSecondOnly) {
+  InvariantChecker checker;
+  FrameFigures f = Quiet();
+  ASSERT_TRUE(checker.Check(1, 10.0, f));
+  // Facilities read their saved piles and counters over the first frames.
+  f.unitsStock += 15;
+  f.atCounters += 8;
+  ASSERT_TRUE(checker.Check(2, 10.5, f)) << checker.violation();
+  ASSERT_TRUE(checker.Check(3, 11.0, f)) << checker.violation();
+  ++f.unitsStock;
+  EXPECT_FALSE(checker.Check(4, 11.1, f));
+  EXPECT_NE(checker.violation().find("'units conserved' broken at frame 4"), std::string::npos)
+      << checker.violation();
+}
+
 TEST(InvariantCheckerTest, PoolsAndMemoryMayNotGrowPastTheirMarginAfterWarmUp) {
   struct Case {
     const char* name;
