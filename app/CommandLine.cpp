@@ -29,6 +29,9 @@ const char* Usage() {
          "  --report FILE|-       write a JSON report at exit (- for stdout)\n"
          "  --screenshot FILE     write a PNG of the last frame at exit\n"
          "  --start-scene N       after start-up go straight to scene N\n"
+         "  --check               check the game's invariants every frame; exit 3 naming\n"
+         "                        the invariant and the frame when one breaks\n"
+         "  --frame-log FILE      number each frame in the save and log what it saved\n"
          "  --width W --height H  window size (default 540x960)\n"
          "  --help                show this text\n";
 }
@@ -55,6 +58,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       o.fresh = true;
     } else if (flag == "--autoplay") {
       o.autoplay = true;
+    } else if (flag == "--check") {
+      o.check = true;
     } else if (flag == "--help" || flag == "-h") {
       o.help = true;
     } else if (flag == "--seconds") {
@@ -87,13 +92,14 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         o.heightGiven = true;
       }
     } else if (flag == "--save-dir" || flag == "--record" || flag == "--replay" ||
-               flag == "--report" || flag == "--screenshot") {
+               flag == "--report" || flag == "--screenshot" || flag == "--frame-log") {
       if (!value(v) || v.empty()) return fail(flag + " needs a path");
       if (flag == "--save-dir") o.saveDir = v;
       if (flag == "--record") o.record = v;
       if (flag == "--replay") o.replay = v;
       if (flag == "--report") o.report = v;
       if (flag == "--screenshot") o.screenshot = v;
+      if (flag == "--frame-log") o.frameLog = v;
     } else {
       return fail("unknown option '" + flag + "'");
     }

@@ -20,6 +20,10 @@ struct CommandLine {
   std::optional<std::string> report;  // a file, or "-" for stdout
   std::optional<std::string> screenshot;
   std::optional<int> startScene;
+  bool check = false;  // check the invariants every frame
+  // Each frame's number goes into the save, and what the frame saved into
+  // this log just before its commit (for crash tests).
+  std::optional<std::string> frameLog;
   int width = 540;
   int height = 960;
   bool widthGiven = false;

@@ -2,6 +2,7 @@
 
 #include "app/AutoplayBot.h"
 #include "app/InputScript.h"
+#include "app/InvariantChecker.h"
 #include "app/WindowRunner.h"
 
 #include <SDL2/SDL.h>
@@ -42,6 +43,10 @@ namespace {
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 constexpr double kDefaultHeadlessSeconds = 60.0;
+// Resident memory is read this often (frames) under --check.
+constexpr uint64_t kMemorySampleFrames = 600;
+// The save key that numbers frames under --frame-log.
+constexpr const char* kFrameKey = "DiagnosticFrame";
 
 // Frame-time bins: every microsecond below 2^15 (a 30 Hz frame fits), then
 // 2^9 bins for each doubling up to 2^40 microseconds (12 days; longer frames
@@ -148,6 +153,10 @@ void GameApp::AfterFrame(double dt, bool& startSceneRequested) {
   const auto now = std::chrono::steady_clock::now();
   frameTimes_.Add(std::chrono::duration<float, std::milli>(now - lastFrameEnd_).count());
   lastFrameEnd_ = now;
+  if (checker_ && !checkFailed_ && !CheckFrame()) {
+    checkFailed_ = true;
+    engine_->RequestQuit();
+  }
   // --start-scene: once the start-up scene has run its first frame (the
   // managers are up), skip its loading screen.
   if (options_.startScene && !startSceneRequested) {
@@ -180,6 +189,42 @@ void GameApp::AfterFrame(double dt, bool& startSceneRequested) {
   if (!recorder_->error().empty()) engine_->RequestQuit();
 }
 
+bool GameApp::CheckFrame() {
+  FrameFigures& f = *figures_;
+  InvariantChecker::Gather(f);
+  const uint64_t frame = engine_->frames();
+  f.residentBytes = frame % kMemorySampleFrames == 0 ? InvariantChecker::ResidentBytes() : 0;
+  if (checker_->Check(frame, Time::time(), f)) return true;
+  std::fprintf(stderr, "greenfield: %s\n", checker_->violation().c_str());
+  return false;
+}
+
+bool GameApp::OpenFrameLog(std::string& error) {
+  frameLog_ = std::fopen(options_.frameLog->c_str(), options_.fresh ? "w" : "a");
+  if (!frameLog_) {
+    error = "cannot write the frame log " + *options_.frameLog + ": " + std::strerror(errno);
+    return false;
+  }
+  savedFrame_ = std::max(prefs_->GetInt(kFrameKey, 0), 0);
+  // Runs after drawing, the last step before the frame's commit.
+  auto draw = std::move(engine_->phases().render);
+  engine_->phases().render = [this, draw = std::move(draw)] {
+    if (draw) draw();
+    WriteFrameRecord();
+  };
+  return true;
+}
+
+void GameApp::WriteFrameRecord() {
+  ++savedFrame_;
+  prefs_->SetInt(kFrameKey, savedFrame_);
+  // Exact round trips: a double in 17 digits, a float in 9.
+  std::fprintf(frameLog_, "%d %.17g %.9g %d\n", savedFrame_, PlayerPrefSave::Money(),
+               static_cast<double>(PlayerPrefSave::TotalMoneyUsed()),
+               PlayerPrefSave::TotalItemUnlocked());
+  std::fflush(frameLog_);
+}
+
 GameApp::~GameApp() {
   // The world first (its components may still save and play), then sound
   // and the store.
@@ -192,6 +237,7 @@ GameApp::~GameApp() {
     prefs_->Commit();
     if (PrefsStore::Current() == prefs_.get()) PrefsStore::SetCurrent(nullptr);
   }
+  if (frameLog_) std::fclose(frameLog_);
 }
 
 bool GameApp::OpenSaves(std::string& error) {
@@ -278,6 +324,21 @@ int GameApp::Run() {
     }
     offscreen_->Attach(*engine_);
   }
+  if (options_.frameLog) {
+    if (!options_.headless) {
+      std::fprintf(stderr, "greenfield: --frame-log needs --headless\n");
+      return 1;
+    }
+    if (!OpenFrameLog(error)) {
+      std::fprintf(stderr, "greenfield: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  if (options_.check) {
+    checker_ = std::make_unique<InvariantChecker>();
+    figures_ = std::make_unique<FrameFigures>();
+    figures_->agents.reserve(256);
+  }
 
   const auto started = std::chrono::steady_clock::now();
   lastFrameEnd_ = started;
@@ -308,6 +369,7 @@ int GameApp::Run() {
     std::fprintf(stderr, "greenfield: %s\n", error.c_str());
     return 1;
   }
+  if (checkFailed_) return 3;
   return result;
 }
 
@@ -386,6 +448,10 @@ bool GameApp::WriteReport(double wallSeconds, std::string& error) const {
     for (const CashierController* cashier : GameManager::instance->ListCashierUnlocked)
       if (cashier) atCounters += cashier->TotalMoney;
   report["money_at_counters"] = atCounters;
+  report["units_consumed"] = GameStats::unitsConsumed;
+  report["money_paid"] = GameStats::moneyPaid;
+  report["money_taken"] = GameStats::moneyTaken;
+  if (checker_) report["check"] = checkFailed_ ? checker_->violation() : "passed";
   report["unlocked"] = GameStats::unlocked;
   nlohmann::ordered_json times = nlohmann::ordered_json::object();
   for (const auto& [zone, second] : GameStats::unlockTimes)

@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ class OffscreenRenderer;
 class ContentDatabase;
 class Engine;
 class InputRecorder;
+class InvariantChecker;
+struct FrameFigures;
 class PrefsStore;
 struct InputScript;
 
@@ -62,6 +65,12 @@ class GameApp {
   bool WriteReport(double wallSeconds, std::string& error) const;
   // After a frame: false (and `error` set) once the recording cannot be written.
   bool RecordingOk(std::string& error) const;
+  // --check: false (the violation printed, the run ending) once an invariant breaks.
+  bool CheckFrame();
+  // --frame-log: numbers the frame in the save and logs what it saved, just
+  // before the frame's commit.
+  bool OpenFrameLog(std::string& error);
+  void WriteFrameRecord();
 
   CommandLine options_;
   std::unique_ptr<AutoplayBot> bot_;
@@ -79,6 +88,11 @@ class GameApp {
   std::unique_ptr<ClipLibrary> clips_;
   std::unique_ptr<AudioBackend> audio_;
   std::unique_ptr<OffscreenRenderer> offscreen_;
+  std::unique_ptr<InvariantChecker> checker_;
+  std::unique_ptr<FrameFigures> figures_;
+  bool checkFailed_ = false;
+  std::FILE* frameLog_ = nullptr;
+  int32_t savedFrame_ = 0;
 };
 
 // The platform's per-user data folder for the game's saves.

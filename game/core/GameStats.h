@@ -15,20 +15,25 @@ struct GameStats {
   static inline long customersSpawned = 0;
   static inline long customersPaid = 0;
   static inline long customersGaveUp = 0;
-  static inline long unitsSold = 0;  // units customers took from stalls
+  static inline long unitsSold = 0;      // units customers took from stalls
+  static inline long unitsConsumed = 0;  // materials machines used up
   // What the balance gained at the counters (twice a pile's worth while the
   // x2 money boost runs) and what went into unlock zones. While these are
   // the only ways money moves, a fresh run ends with 100 + collected - spent.
   static inline double moneyCollected = 0;
   static inline double moneySpent = 0;
+  // What customers paid onto the counters, and what the player took off them
+  // (before any boost doubled it into the balance).
+  static inline double moneyPaid = 0;
+  static inline double moneyTaken = 0;
   static inline std::vector<std::string> unlocked;  // zone object names, in unlock order
   // Zone object name and the game second it unlocked, in unlock order.
   static inline std::vector<std::pair<std::string, double>> unlockTimes;
 
   static void Reset() {
     unitsHarvested = unitsProduced = unitsRecycled = 0;
-    customersSpawned = customersPaid = customersGaveUp = unitsSold = 0;
-    moneyCollected = moneySpent = 0;
+    customersSpawned = customersPaid = customersGaveUp = unitsSold = unitsConsumed = 0;
+    moneyCollected = moneySpent = moneyPaid = moneyTaken = 0;
     unlocked.clear();
     unlockTimes.clear();
   }

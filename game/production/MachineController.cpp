@@ -135,6 +135,7 @@ void MachineController::Produce() {
       [this] {
         for (ItemMaterial& m : ListMaterial) {
           m.totalCurrent -= m.totalNeedProduce;
+          GameStats::unitsConsumed += m.totalNeedProduce;
           m.percentOfWork =
               Capacity() > 0 ? static_cast<float>(m.totalCurrent) / static_cast<float>(Capacity())
                              : 0;

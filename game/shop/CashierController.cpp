@@ -112,6 +112,7 @@ void CashierController::SpawnMoney(float amount, Transform* start) {
     return;
   }
   TotalMoney += amount;
+  GameStats::moneyPaid += amount;
   Save();
   const size_t n = moneyPerModel > 0 ? static_cast<size_t>(std::trunc(amount)) /
                                            static_cast<size_t>(moneyPerModel)
@@ -161,6 +162,7 @@ void CashierController::Update() {
 void CashierController::Credit(double amount) {
   GameManager* gm = GameManager::instance;
   if (!gm) return;
+  GameStats::moneyTaken += amount;
   const double before = PlayerPrefSave::Money();
   gm->ChangeMoney(amount, true);
   GameStats::moneyCollected += PlayerPrefSave::Money() - before;
