@@ -29,6 +29,7 @@
 #include "app/AutoplayBot.h"
 #include "bench/AllocationCounter.h"
 #include "bench/BenchGame.h"
+#include "bench/CrowdScene.h"
 #include "content/loader/ContentDatabase.h"
 #include "content/loader/ContentPaths.h"
 #include "engine/app/Engine.h"
@@ -336,29 +337,18 @@ void Saves(Report& report) {
   std::filesystem::remove_all(dir, ec);
 }
 
-// The unlocked map drawn at 1080 × 1920 every frame: the main thread's part
-// (update and render submission, wall and CPU) and the rasteriser's part
-// (the wait in glFinish) apart.
-void FrameCost(Report& report) {
-#ifdef GF_BENCH_HEADLESS_ONLY
-  report.Note("frame: this build has no renderer");
-#else
-  std::string error;
-  const ContentDatabase* content = SharedContent(error);
-  if (!content) return report.Note("no content: " + error);
-  RealGame game(*content);
-  if (!game.AttachRenderer(1080, 1920)) return report.Note("no renderer: " + game.error());
-  if (!game.UnlockedBoostedMap()) return report.Note(game.error());
-  game.renderer()->SetRenderEveryFrame(false);
-  game.Frames(60 * 30);
-  game.renderer()->SetRenderEveryFrame(true);
-  game.Frames(30);
+#ifndef GF_BENCH_HEADLESS_ONLY
+// Frames drawn at 1080 × 1920: the main thread's part (update and render
+// submission, wall and CPU) and the rasteriser's part (the wait in
+// glFinish) apart.
+void MeasureFrames(Report& report, const std::string& prefix, Engine& engine,
+                   OffscreenRenderer& renderer) {
   constexpr int kFrames = 300;
   std::vector<double> submit, cpu, raster, whole;
   for (int i = 0; i < kFrames; ++i) {
     const double c0 = ThreadCpuMs();
     const auto t0 = Clock::now();
-    game.engine().Frame(kFrame);
+    engine.Frame(kFrame);
     const auto t1 = Clock::now();
     const double c1 = ThreadCpuMs();
     glFinish();
@@ -368,16 +358,54 @@ void FrameCost(Report& report) {
     raster.push_back(Ms(t2 - t1));
     whole.push_back(Ms(t2 - t0));
   }
-  report.Add("frame_1080x1920_median", Quantile(whole, 0.5), "ms");
-  report.Add("frame_1080x1920_p99", Quantile(whole, 0.99), "ms");
-  report.Add("frame_main_thread_median", Quantile(submit, 0.5), "ms");
-  report.Add("frame_main_thread_p99", Quantile(submit, 0.99), "ms");
-  report.Add("frame_main_thread_cpu_median", Quantile(cpu, 0.5), "ms");
-  report.Add("frame_raster_median", Quantile(raster, 0.5), "ms");
-  const RenderStats& stats = game.renderer()->renderer().stats();
-  report.Add("draw_calls", stats.drawCalls, "calls");
-  report.Add("triangles", static_cast<double>(stats.triangles), "triangles");
-  report.Add("culled", static_cast<double>(stats.culled), "renderers");
+  report.Add(prefix + "_frame_median", Quantile(whole, 0.5), "ms");
+  report.Add(prefix + "_frame_p99", Quantile(whole, 0.99), "ms");
+  report.Add(prefix + "_main_thread_median", Quantile(submit, 0.5), "ms");
+  report.Add(prefix + "_main_thread_p99", Quantile(submit, 0.99), "ms");
+  report.Add(prefix + "_main_thread_cpu_median", Quantile(cpu, 0.5), "ms");
+  report.Add(prefix + "_raster_median", Quantile(raster, 0.5), "ms");
+  const RenderStats& stats = renderer.renderer().stats();
+  report.Add(prefix + "_draw_calls", stats.drawCalls, "calls");
+  report.Add(prefix + "_triangles", static_cast<double>(stats.triangles), "triangles");
+  report.Add(prefix + "_culled", static_cast<double>(stats.culled), "renderers");
+}
+#endif
+
+// The unlocked map, then the crowded farm (300 walking characters, 2 000
+// small objects), each drawn every frame at 1080 × 1920.
+void FrameCost(Report& report) {
+#ifdef GF_BENCH_HEADLESS_ONLY
+  report.Note("frame: this build has no renderer");
+#else
+  std::string error;
+  const ContentDatabase* content = SharedContent(error);
+  if (!content) return report.Note("no content: " + error);
+  {
+    RealGame game(*content);
+    if (!game.AttachRenderer(1080, 1920)) return report.Note("no renderer: " + game.error());
+    if (!game.UnlockedBoostedMap()) return report.Note(game.error());
+    game.renderer()->SetRenderEveryFrame(false);
+    game.Frames(60 * 30);
+    game.renderer()->SetRenderEveryFrame(true);
+    game.Frames(30);
+    MeasureFrames(report, "map1", game.engine(), *game.renderer());
+  }
+  auto renderer =
+      OffscreenRenderer::Create(1080, 1920, content->Find<ModelLibrary>("data/models"), error);
+  if (!renderer) return report.Note("no renderer: " + error);
+  auto prefs = PrefsStore::OpenInMemory();
+  auto engine = std::make_unique<Engine>();
+  engine->SetPrefs(prefs.get());
+  renderer->Attach(*engine);
+  renderer->SetRenderEveryFrame(true);
+  {
+    World::BuildScope scope(engine->world());
+    BuildCrowd(engine->world(), *content);
+    scope.Commit();
+  }
+  for (int i = 0; i < 30; ++i) engine->Frame(kFrame);
+  MeasureFrames(report, "crowd", *engine, *renderer);
+  engine.reset();
 #endif
 }
 
