@@ -344,6 +344,15 @@ void Saves(Report& report) {
 void MeasureFrames(Report& report, const std::string& prefix, Engine& engine,
                    OffscreenRenderer& renderer) {
   constexpr int kFrames = 300;
+  // The game's own part: the same frames without drawing.
+  std::vector<double> update;
+  renderer.SetRenderEveryFrame(false);
+  for (int i = 0; i < kFrames / 2; ++i) {
+    const auto t0 = Clock::now();
+    engine.Frame(kFrame);
+    update.push_back(Ms(Clock::now() - t0));
+  }
+  renderer.SetRenderEveryFrame(true);
   std::vector<double> submit, cpu, raster, whole;
   for (int i = 0; i < kFrames; ++i) {
     const double c0 = ThreadCpuMs();
@@ -363,10 +372,12 @@ void MeasureFrames(Report& report, const std::string& prefix, Engine& engine,
   report.Add(prefix + "_main_thread_median", Quantile(submit, 0.5), "ms");
   report.Add(prefix + "_main_thread_p99", Quantile(submit, 0.99), "ms");
   report.Add(prefix + "_main_thread_cpu_median", Quantile(cpu, 0.5), "ms");
+  report.Add(prefix + "_update_only_median", Quantile(update, 0.5), "ms");
   report.Add(prefix + "_raster_median", Quantile(raster, 0.5), "ms");
   const RenderStats& stats = renderer.renderer().stats();
   report.Add(prefix + "_draw_calls", stats.drawCalls, "calls");
   report.Add(prefix + "_triangles", static_cast<double>(stats.triangles), "triangles");
+  report.Add(prefix + "_instances", static_cast<double>(stats.instances), "parts");
   report.Add(prefix + "_culled", static_cast<double>(stats.culled), "renderers");
 }
 #endif

@@ -25,7 +25,9 @@ namespace {
 
 constexpr int kIconSize = 128;
 constexpr int kIconSupersample = 2;
-constexpr int kIconColumns = 8, kIconRows = 2, kIconsPerSheet = kIconColumns * kIconRows;
+// A narrow sheet keeps the icon framebuffers small: drawn after the first
+// frame, they live beside the window's own at the peak of memory use.
+constexpr int kIconColumns = 4, kIconRows = 1, kIconsPerSheet = kIconColumns * kIconRows;
 
 // Canvas space to world for a world-space canvas. An unrotated canvas is a
 // label and turns to face the view; a rotated one stays as placed.
