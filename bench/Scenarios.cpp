@@ -4,7 +4,6 @@
 #include "bench/Scenarios.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -610,11 +609,13 @@ int RunScenarios(int argc, char** argv) {
   // The game's own lines (a zone opened, a customer gave up) are not figures.
   Log::SetMinimumLevel(LogLevel::Warning);
   Report report(options.json);
+  // The window runs come first, while this process is small: a child's peak
+  // memory counts what it shared of this process before it ran the game.
+  if (options.Wants("window")) Windowed(report, options);
   if (options.Wants("startup")) StartupHeadless(report);
   if (options.Wants("sim")) SimSpeed(report);
   if (options.Wants("saves")) Saves(report);
   if (options.Wants("frame")) FrameCost(report);
-  if (options.Wants("window")) Windowed(report, options);
   if (options.Wants("crowd")) Scaling(report);
   report.Finish();
   return 0;
