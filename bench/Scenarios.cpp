@@ -61,11 +61,13 @@ double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
+#ifndef GF_BENCH_HEADLESS_ONLY
 double ThreadCpuMs() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
+#endif
 
 // The process's resident set now and at its peak, in MB (from /proc).
 double ProcMb(std::string_view field) {
