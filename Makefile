@@ -1,7 +1,7 @@
 # Convenience entry points; the build itself is CMake (see CMakePresets.json).
 JOBS ?= $(shell nproc)
 
-.PHONY: deps play run test test-headless test-asan bench format lint clean
+.PHONY: deps play run test test-headless test-asan bench bench-scenarios format lint clean
 
 deps:
 	scripts/install-deps
@@ -34,6 +34,17 @@ bench: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release --target greenfield_bench -j $(JOBS)
 	build/release/bench/greenfield_bench $(ARGS)
+
+# Whole-game figures (name: value unit; ARGS=--json for JSON). The window
+# figures need a display: without one they run under xvfb-run when it exists.
+bench-scenarios: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release --target greenfield_bench greenfield -j $(JOBS)
+	@if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
+	  xvfb-run -a -s "-screen 0 1280x2048x24" build/release/bench/greenfield_bench --scenarios $(ARGS); \
+	else \
+	  build/release/bench/greenfield_bench --scenarios $(ARGS); \
+	fi
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -22,8 +22,14 @@ int RunWindowed(Engine&, const CommandLine&, PrefsStore&, const ModelLibrary*, c
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "engine/app/Engine.h"
@@ -78,6 +84,45 @@ WindowDef ChooseSize(const CommandLine& options, const PrefsStore& prefs) {
   def.fitToDisplay = !options.widthGiven && !options.heightGiven;
   return def;
 }
+
+// Runs one start-up job on a thread beside the main one. While it runs, log
+// lines from either thread are held (a log sink need not be thread-safe)
+// and written in order once it is joined.
+class StartupWorker {
+ public:
+  StartupWorker() = default;
+  StartupWorker(const StartupWorker&) = delete;
+  StartupWorker& operator=(const StartupWorker&) = delete;
+  ~StartupWorker() { Finish(); }
+
+  void Start(std::function<void()> job) {
+    previousSink_ = Log::SetSink([this](LogLevel level, std::string_view line) {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      held_.emplace_back(level, std::string(line));
+    });
+    running_ = true;
+    thread_ = std::thread(std::move(job));
+  }
+  void Finish() {
+    if (!running_) return;
+    thread_.join();
+    running_ = false;
+    Log::SetSink(std::move(previousSink_));
+    const LogLevel level = Log::MinimumLevel();
+    // Held lines already passed the level check once.
+    Log::SetMinimumLevel(LogLevel::Debug);
+    for (const auto& [lineLevel, line] : held_) Log::Write(lineLevel, line);
+    Log::SetMinimumLevel(level);
+    held_.clear();
+  }
+
+ private:
+  std::thread thread_;
+  bool running_ = false;
+  Log::Sink previousSink_;
+  std::mutex mutex_;
+  std::vector<std::pair<LogLevel, std::string> > held_;
+};
 
 class WindowRun {
  public:
@@ -159,6 +204,10 @@ void WindowRun::DrawFrame() {
 
 int WindowRun::Run(const ModelLibrary* models) {
   const double started = Now();
+  // CPU work of the renderer's start begins while the window opens; icons
+  // are drawn after the first frame.
+  renderer_.StartPreparing();
+  renderer_.DeferIconsPastFirstFrame();
   std::string error;
   Window::Failure failure = Window::Failure::None;
   window_ = Window::Create(ChooseSize(options_, prefs_), error, failure);
@@ -168,16 +217,30 @@ int WindowRun::Run(const ModelLibrary* models) {
     return Fail(error);
   }
   const double windowReady = Now();
-  if (!renderer_.Init(models, error)) return Fail(error);
+  // The sound starts (clips synthesized, the device probed) on a worker
+  // while the renderer compiles and paints; the worker is joined before the
+  // first frame, and on any way out.
+  double soundMs = 0;
+  StartupWorker sound;
+  if (hooks_.onOpened)
+    sound.Start([this, &soundMs] {
+      const double t0 = Now();
+      hooks_.onOpened();
+      soundMs = (Now() - t0) * 1000;
+    });
+  if (!renderer_.Init(models, error)) {
+    sound.Finish();
+    return Fail(error);
+  }
   renderer_.ConnectUi(engine_.ui());
   events_.SetWindowId(SDL_GetWindowID(window_->handle()));
   const double rendererReady = Now();
+  sound.Finish();
   Log::Info("window: " + window_->renderer() + ", swap " +
             (window_->swapMode() == Window::SwapMode::Adaptive ? "adaptive vsync"
              : window_->swapMode() == Window::SwapMode::VSync  ? "vsync"
                                                                : "timer-paced"));
 
-  if (hooks_.onOpened) hooks_.onOpened();
   engine_.phases().render = [this] { DrawFrame(); };
   double last = -1;
   bool first = true;
@@ -239,7 +302,8 @@ int WindowRun::Run(const ModelLibrary* models) {
           "window: first frame " + std::to_string(static_cast<int>((Now() - started) * 1000)) +
           " ms after start (window " +
           std::to_string(static_cast<int>((windowReady - started) * 1000)) + " ms, renderer " +
-          std::to_string(static_cast<int>((rendererReady - windowReady) * 1000)) + " ms)");
+          std::to_string(static_cast<int>((rendererReady - windowReady) * 1000)) + " ms, sound " +
+          std::to_string(static_cast<int>(soundMs)) + " ms beside it)");
     }
     if (hooks_.afterFrame) hooks_.afterFrame();
     pacer_.SetTargetFrameRate(fps);

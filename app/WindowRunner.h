@@ -11,8 +11,10 @@ struct CommandLine;
 
 // What the windowed run tells the rest of the program.
 struct WindowHooks {
-  // Once the window and the renderer are up, before the first frame: start
-  // the sound here, so that a run without a display starts nothing.
+  // Once the window is open, on a worker thread while the renderer starts,
+  // joined before the first frame: start the sound here, so that a run
+  // without a display starts nothing. It must touch nothing the renderer's
+  // start or the window uses.
   std::function<void()> onOpened;
   // true when the game pauses (focus lost, minimised, in the background) and
   // false when it resumes: mute and unmute the audio here.

@@ -4,6 +4,7 @@
 
 #include <any>
 #include <string>
+#include <vector>
 
 #include "content/loader/ContentDatabase.h"
 #include "content/loader/ContentPaths.h"
@@ -11,6 +12,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/timing/Subscription.h"
 #include "engine/timing/TimerScheduler.h"
 #include "game/core/EventDispatcher.h"
 
@@ -52,6 +54,32 @@ void BM_TimersPerFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TimersPerFrame)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The timer phase of a frame as the game sees it: N repeating timers spread
+// evenly over their period so that about 40 fire each frame, each doing a
+// little work; the rest wait in the heap.
+void BM_TimersPerFrameFiring(benchmark::State& state) {
+  constexpr double kFiredPerFrame = 40;
+  Engine engine;
+  TimerScheduler& timers = engine.timers();
+  SceneObject* owner = engine.world().CreateObject("Owner");
+  const double count = static_cast<double>(state.range(0));
+  const double period = count / (kFiredPerFrame * 60.0);
+  uint64_t fired = 0;
+  std::vector<Subscription> subscriptions;
+  subscriptions.reserve(static_cast<size_t>(state.range(0)));
+  for (int i = 0; i < state.range(0); ++i)
+    subscriptions.push_back(
+        timers.Every(owner, period, period * (i + 1) / count, [&fired] { ++fired; }));
+  double now = 0;
+  for (int i = 0; i < 120; ++i) timers.Advance(now += 1.0 / 60.0);  // settle into the rhythm
+  const uint64_t firedBefore = fired;
+  for (auto _ : state) timers.Advance(now += 1.0 / 60.0);
+  state.counters["fired_per_frame"] =
+      static_cast<double>(fired - firedBefore) / static_cast<double>(state.iterations());
+  state.SetItemsProcessed(static_cast<int64_t>(fired - firedBefore));
+}
+BENCHMARK(BM_TimersPerFrameFiring)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 class Hearer : public Component {
   GF_COMPONENT(Hearer)

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/CrowdScene.h"
 #include "content/loader/ContentDatabase.h"
 #include "content/loader/ContentPaths.h"
 #include "engine/anim/Animator.h"
@@ -45,24 +46,6 @@ double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// Walks its object round a circle, as customers and workers cross the farm.
-class CircleWalk : public Component {
-  GF_COMPONENT(CircleWalk)
-
- public:
-  Vec3 centre{0, 0, 0};
-  float radius = 3;
-  float phase = 0;
-
- protected:
-  void Update() override {
-    phase += 0.6f / std::max(radius, 0.5f) / 60.0f;
-    const Vec3 p = centre + Vec3(std::cos(phase), 0, std::sin(phase)) * radius;
-    transform().SetPosition(p);
-    transform().SetRotation(LookRotation(Vec3(-std::sin(phase), 0, std::cos(phase))));
-  }
-};
-
 struct Scene {
   // First, so it outlives the engine it draws.
   std::unique_ptr<OffscreenRenderer> renderer;
@@ -85,55 +68,6 @@ const ContentDatabase* Content(double* loadMs = nullptr) {
   }();
   if (loadMs) *loadMs = ms;
   return db;
-}
-
-SceneObject* Place(World& world, const char* model, Vec3 p, bool shadow = false) {
-  SceneObject* o = world.CreateObject(model);
-  o->transform().SetPosition(p);
-  auto& r = o->AddComponent<ModelRenderer>();
-  r.model = model;
-  r.castShadow = shadow;
-  return o;
-}
-
-// 300 walking, animated people and 2 000 small objects: stacked products,
-// money piles, crops in fields, plus the facilities they belong to.
-void BuildCrowd(World& world, const ContentDatabase& content) {
-  const auto* controller = content.Find<AnimatorController>("data/anim_character");
-  SceneObject* cam = world.CreateObject("Main Camera");
-  cam->SetTag("MainCamera");
-  cam->transform().SetPosition({0, 22, -20});
-  cam->transform().SetEulerAngles({45, 0, 0});
-  cam->AddComponent<Camera>().fieldOfView = 40;
-  world.CreateObject("Ground")->transform().SetLocalScale({80, 1, 80});
-  world.Find("Ground")->AddComponent<ModelRenderer>().model = "ground";
-  const char* facilities[] = {"stall", "machine", "cashier",    "pile",
-                              "truck", "tree",    "apple_tree", "fence"};
-  for (int i = 0; i < 24; ++i) {
-    const int column = i % 6, row = i / 6;
-    Place(world, facilities[i % 8],
-          {static_cast<float>(column) * 5 - 12, 0, static_cast<float>(row) * 6 - 2});
-  }
-  const char* people[] = {"customer", "worker", "character", "cow", "chicken"};
-  for (int i = 0; i < 300; ++i) {
-    SceneObject* o = Place(world, people[i % 5], {0, 0, 0}, true);
-    auto& walk = o->AddComponent<CircleWalk>();
-    const int column = i % 10, row = i / 30;
-    walk.centre =
-        Vec3(static_cast<float>(column) * 3 - 13.5f, 0, static_cast<float>(row) * 2.5f - 4);
-    walk.radius = 0.8f + static_cast<float>(i % 7) * 0.3f;
-    walk.phase = static_cast<float>(i) * 0.7f;
-    auto& animator = o->AddComponent<Animator>();
-    animator.controller = controller;
-    animator.SetFloat("velocity", 1.0f);
-  }
-  const char* small[] = {"tomato", "money", "egg", "corn", "crop_grown", "milk", "apple", "bread"};
-  for (int i = 0; i < 2000; ++i) {
-    const int stack = i / 10, level = i % 10, column = stack % 20, row = stack / 20;
-    const Vec3 p(static_cast<float>(column) * 1.3f - 13, static_cast<float>(level) * 0.25f,
-                 static_cast<float>(row) * 1.6f - 6);
-    Place(world, small[stack % 8], p);
-  }
 }
 
 void RunFrames(benchmark::State& state, Scene& scene, OffscreenRenderer& renderer,
@@ -207,7 +141,7 @@ void BM_RenderCrowdedFarm(benchmark::State& state) {
   if (!AttachRenderer(state, content, scene)) return;
   {
     World::BuildScope scope(scene.engine->world());
-    BuildCrowd(scene.engine->world(), *content);
+    bench::BuildCrowd(scene.engine->world(), *content);
     scope.Commit();
   }
   RunFrames(state, scene, *scene.renderer, "crowd");

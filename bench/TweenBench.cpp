@@ -60,7 +60,29 @@ void BM_MoveTweensPerFrame(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_MoveTweensPerFrame)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveTweensPerFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// One tween phase with N world-position tweens on objects under a moved,
+// turned parent, as products fly to a stall: each step goes through the
+// parent's pose and dirties the child's.
+void BM_WorldMoveTweensPerFrame(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  TweenScene scene(0);
+  SceneObject* parent = scene.world.CreateObject("Stall");
+  parent->transform().SetPosition({4, 0, -2});
+  parent->transform().SetEulerAngles({0, 30, 0});
+  for (int i = 0; i < count; ++i) {
+    SceneObject* o = scene.world.CreateObject("Item", &parent->transform());
+    tween::Move(o->transform(), Vec3(1, 2, 3), kForever);
+  }
+  scene.tweens.Update(kStep, kStep);
+  for (auto _ : state) {
+    scene.tweens.Update(kStep, kStep);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_WorldMoveTweensPerFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Making and finishing short tweens every frame: the steady churn of money
 // and product hops. Slots and callbacks are reused, not reallocated.

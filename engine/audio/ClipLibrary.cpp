@@ -1,16 +1,41 @@
 #include "engine/audio/ClipLibrary.h"
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 #include "engine/audio/SoundBank.h"
 #include "engine/audio/SoundSynthesizer.h"
 #include "engine/core/Log.h"
 
 namespace gf {
+namespace {
+
+// Start-up shares the machine with the renderer's own start.
+constexpr size_t kMaxSynthesisThreads = 4;
+
+}  // namespace
 
 ClipLibrary::ClipLibrary(int sampleRate) : sampleRate_(sampleRate) {}
 
 void ClipLibrary::AddBank(const SoundBank& bank) {
-  for (const SoundDef& sound : bank.sounds)
-    clips_[sound.name] = SoundSynthesizer::Render(sound, sampleRate_);
+  // Each sound is rendered from its own definition alone, so the work splits
+  // across a few threads and the clips come out the same in any order.
+  const size_t count = bank.sounds.size();
+  std::vector<AudioClip> rendered(count);
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < count; i = next++)
+      rendered[i] = SoundSynthesizer::Render(bank.sounds[i], sampleRate_);
+  };
+  const size_t helpers = std::min<size_t>(
+      {kMaxSynthesisThreads - 1, std::max(1u, std::thread::hardware_concurrency()) - 1, count / 4});
+  std::vector<std::thread> threads;
+  threads.reserve(helpers);
+  for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  for (size_t i = 0; i < count; ++i) clips_[bank.sounds[i].name] = std::move(rendered[i]);
 }
 
 bool ClipLibrary::Add(std::string name, AudioClip clip) {

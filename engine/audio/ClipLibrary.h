@@ -22,8 +22,9 @@ class ClipLibrary {
 
   explicit ClipLibrary(int sampleRate = kDefaultSampleRate);
 
-  // Synthesizes every sound of a validated bank; a name already present is
-  // replaced (only while nothing plays from this library).
+  // Synthesizes every sound of a validated bank, on a few threads joined
+  // before it returns; a name already present is replaced (only while
+  // nothing plays from this library). A name twice in the bank: the later wins.
   void AddBank(const SoundBank& bank);
   // Adds a clip made elsewhere (tests, tools). Refused, with false, when its
   // rate differs from the library's, it has 0 or more than 2 channels, or

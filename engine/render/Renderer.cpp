@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
@@ -14,6 +15,7 @@
 #include "engine/render/ModelLibrary.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/SceneLighting.h"
+#include "engine/render/SpritePainter.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -23,6 +25,9 @@ namespace {
 
 constexpr int kIconSize = 128;
 constexpr int kIconSupersample = 2;
+// A narrow sheet keeps the icon framebuffers small: drawn after the first
+// frame, they live beside the window's own at the peak of memory use.
+constexpr int kIconColumns = 4, kIconRows = 1, kIconsPerSheet = kIconColumns * kIconRows;
 
 // Canvas space to world for a world-space canvas. An unrotated canvas is a
 // label and turns to face the view; a rotated one stays as placed.
@@ -43,20 +48,26 @@ Renderer::~Renderer() {
   *alive_ = false;
 }
 
+void Renderer::StartPreparing() {
+  if (!painted_.valid()) painted_ = std::async(std::launch::async, [] { return PaintUiSprites(); });
+}
+
 bool Renderer::Init(const ModelLibrary* models, std::string& error) {
   models_ = models;
   collector_.SetLibrary(models);
+  // Painting the sprites needs no GL: it runs beside the font and shaders.
+  StartPreparing();
   std::string fontError;
   std::filesystem::path fontFile = FindFontFile("DejaVuSans-Bold.ttf", fontError);
   if (fontFile.empty()) fontFile = FindFontFile("DejaVuSans.ttf", fontError);
-  if (fontFile.empty()) {
-    error = fontError;
-    return false;
-  }
-  if (!font_.Load(fontFile, error)) return false;
-  if (!sceneRenderer_.Init(error) || !uiRenderer_.Init(error) || !atlas_.Init(error)) return false;
+  bool ok = !fontFile.empty();
+  if (!ok) error = fontError;
+  ok = ok && font_.Load(fontFile, error) && sceneRenderer_.Init(error) && uiRenderer_.Init(error);
+  std::vector<SpriteArt> sprites = painted_.get();
+  if (!ok || !atlas_.Init(std::move(sprites), error)) return false;
   const auto started = std::chrono::steady_clock::now();
-  RenderIcons();
+  PlanIcons();
+  if (!deferIcons_) DrawIcons();
   iconMilliseconds_ =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   return true;
@@ -87,43 +98,28 @@ void Renderer::ConnectUi(UiSystem& ui) {
 // each full sheet is filtered down and copied into the atlas at once (a
 // software rasteriser pays for each read-back, and for each byte of a large
 // framebuffer, not for each icon). The transparent background makes the
-// result premultiplied, as the atlas wants.
-void Renderer::RenderIcons() {
+// result premultiplied, as the atlas wants. Planning places every icon in the
+// atlas (so the UI knows them from the start); drawing fills them in.
+void Renderer::PlanIcons() {
+  iconSheets_.clear();
   if (!models_ || models_->models.empty()) return;
   const int count = static_cast<int>(models_->models.size());
-  constexpr int kColumns = 8, kRows = 2, kPerSheet = kColumns * kRows;
-  const int tile = kIconSize * kIconSupersample;
-  RenderTarget big, small;
-  if (!big.Create(kColumns * tile, kRows * tile) ||
-      !small.Create(kColumns * kIconSize, kRows * kIconSize)) {
-    Log::Warning("renderer: cannot make the icon framebuffers; icons are plain");
-    return;
-  }
-  LightingSettings light;
-  CameraView view;
-  view.clearColor = Color(0, 0, 0, 0);
-  view.fieldOfView = 24.0f;
-  view.hasCamera = true;
-  view.rotation = EulerDegrees(Vec3(24, 150, 0));
+  const CameraView view = IconView();
   const Vec3 forward = view.rotation * Vec3(0, 0, 1);
   const Quat inverse = glm::inverse(view.rotation);
   const float t = std::tan(view.fieldOfView * 0.5f * kDegToRad);
-  light.sunDirection = glm::normalize(forward + Vec3(0.3f, -0.9f, 0.0f));
-  RenderStats ignored;
-  for (int first = 0; first < count; first += kPerSheet) {
-    const int inSheet = std::min(kPerSheet, count - first);
-    const int rows = (inSheet + kColumns - 1) / kColumns;
-    AtlasPacker::Slot sheet;
-    if (!atlas_.Reserve(kColumns * kIconSize, rows * kIconSize, sheet)) {
+  for (int first = 0; first < count; first += kIconsPerSheet) {
+    const int inSheet = std::min(kIconsPerSheet, count - first);
+    IconSheet sheet;
+    sheet.rows = (inSheet + kIconColumns - 1) / kIconColumns;
+    if (!atlas_.Reserve(kIconColumns * kIconSize, sheet.rows * kIconSize, sheet.slot)) {
       Log::Warning("renderer: the UI atlas is full; icons from \"" +
                    models_->models[static_cast<size_t>(first)].name + "\" on are plain");
       break;
     }
-    big.Bind();
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (int i = 0; i < inSheet; ++i) {
-      const ModelDef& model = models_->models[static_cast<size_t>(first + i)];
+      const size_t index = static_cast<size_t>(first + i);
+      const ModelDef& model = models_->models[index];
       collector_.Clear();
       collector_.AddModel(model, Mat4(1.0f));
       Vec3 lo(1e30f), hi(-1e30f);
@@ -149,27 +145,82 @@ void Renderer::RenderIcons() {
         depth = std::max(depth, std::abs(c.z));
       }
       distance *= 1.08f;
-      view.position = centre - forward * distance;
-      view.nearClip = std::max(distance - depth * 2.0f, 0.01f);
-      view.farClip = distance + depth * 2.0f;
+      PlannedIcon icon;
+      icon.model = index;
+      icon.tile = i;
+      icon.position = centre - forward * distance;
+      icon.nearClip = std::max(distance - depth * 2.0f, 0.01f);
+      icon.farClip = distance + depth * 2.0f;
+      sheet.icons.push_back(icon);
       // Framebuffer rows run from the bottom: tile (column, row) of the sheet
       // lands on atlas rows counted the same way.
-      const int column = i % kColumns, row = i / kColumns;
+      const int column = i % kIconColumns, row = i / kIconColumns;
+      atlas_.AddBottomUp("icon/" + model.name,
+                         {sheet.slot.x + column * kIconSize, sheet.slot.y + row * kIconSize,
+                          kIconSize, kIconSize});
+    }
+    iconSheets_.push_back(std::move(sheet));
+  }
+  collector_.Clear();
+}
+
+CameraView Renderer::IconView() {
+  CameraView view;
+  view.clearColor = Color(0, 0, 0, 0);
+  view.fieldOfView = 24.0f;
+  view.hasCamera = true;
+  view.rotation = EulerDegrees(Vec3(24, 150, 0));
+  return view;
+}
+
+void Renderer::DrawIcons() {
+  if (iconSheets_.empty()) return;
+  // Drawn between frames too: whatever the frame had bound is put back.
+  GLint drawFramebuffer = 0, readFramebuffer = 0;
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const int tile = kIconSize * kIconSupersample;
+  RenderTarget big, small;
+  if (!big.Create(kIconColumns * tile, kIconRows * tile) ||
+      !small.Create(kIconColumns * kIconSize, kIconRows * kIconSize)) {
+    Log::Warning("renderer: cannot make the icon framebuffers; icons are plain");
+    iconSheets_.clear();
+  }
+  LightingSettings light;
+  CameraView view = IconView();
+  const Vec3 forward = view.rotation * Vec3(0, 0, 1);
+  light.sunDirection = glm::normalize(forward + Vec3(0.3f, -0.9f, 0.0f));
+  RenderStats ignored;
+  for (const IconSheet& sheet : iconSheets_) {
+    big.Bind();
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const PlannedIcon& icon : sheet.icons) {
+      collector_.Clear();
+      collector_.AddModel(models_->models[icon.model], Mat4(1.0f));
+      view.position = icon.position;
+      view.nearClip = icon.nearClip;
+      view.farClip = icon.farClip;
+      const int column = icon.tile % kIconColumns, row = icon.tile / kIconColumns;
       sceneRenderer_.Draw(collector_, view, light, tile, tile, false, ignored, column * tile,
                           row * tile);
-      atlas_.AddBottomUp("icon/" + model.name, {sheet.x + column * kIconSize,
-                                                sheet.y + row * kIconSize, kIconSize, kIconSize});
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, big.framebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, small.framebuffer());
-    glBlitFramebuffer(0, 0, big.width(), rows * tile, 0, 0, small.width(), rows * kIconSize,
-                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, big.width(), sheet.rows * tile, 0, 0, small.width(),
+                      sheet.rows * kIconSize, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, small.framebuffer());
     glBindTexture(GL_TEXTURE_2D, atlas_.texture());
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, sheet.x, sheet.y, 0, 0, sheet.width, sheet.height);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, sheet.slot.x, sheet.slot.y, 0, 0, sheet.slot.width,
+                        sheet.slot.height);
   }
+  iconSheets_.clear();
   collector_.Clear();
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
 void Renderer::CollectEmitters(const World& world) {
@@ -234,6 +285,9 @@ void Renderer::Render(const World& world, const UiSystem* ui, int width, int hei
                       float deltaTime) {
   stats_ = {};
   if (width < 1 || height < 1) return;
+  // Icons held back at start-up are drawn before the second frame: the first
+  // shows the loading screen as soon as it can.
+  if (framesRendered_++ > 0 && !iconSheets_.empty()) DrawIcons();
   const CameraView& view = cameras_.Update(world, deltaTime);
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
   const Mat4 viewProjection = view.ProjectionMatrix(aspect) * view.ViewMatrix();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "engine/render/RenderStats.h"
 #include "engine/render/SceneCollector.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/render/SpritePainter.h"
 #include "engine/render/UiAtlas.h"
 #include "engine/render/UiGeometry.h"
 #include "engine/render/UiRenderer.h"
@@ -37,6 +40,14 @@ class Renderer {
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
+
+  // Starts painting the UI sprites on a worker thread, ahead of Init (which
+  // waits for them), so that the work overlaps opening the window. Optional.
+  void StartPreparing();
+  // Holds the icons back until the second Render: their places (and so the
+  // UI's sprite sizes) are known from Init, their pixels stay clear for the
+  // first frame. Call before Init.
+  void DeferIconsPastFirstFrame() { deferIcons_ = true; }
 
   // `models` may be null (scenes then draw inline parts only, and there are
   // no icons); it must outlive the renderer. Loads DejaVu Sans Bold, paints
@@ -67,7 +78,21 @@ class Renderer {
   double iconMilliseconds() const { return iconMilliseconds_; }
 
  private:
-  void RenderIcons();
+  struct PlannedIcon {
+    size_t model = 0;
+    int tile = 0;
+    Vec3 position{0, 0, 0};
+    float nearClip = 0.01f;
+    float farClip = 1;
+  };
+  struct IconSheet {
+    AtlasPacker::Slot slot;
+    int rows = 0;
+    std::vector<PlannedIcon> icons;
+  };
+  static CameraView IconView();
+  void PlanIcons();
+  void DrawIcons();
   void CollectEmitters(const World& world);
   void AddParticles(const ParticleSystem& emitter, bool onCanvas, float canvasScale,
                     const Quat& facing);
@@ -86,6 +111,10 @@ class Renderer {
   RenderStats stats_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   double iconMilliseconds_ = 0;
+  std::future<std::vector<SpriteArt>> painted_;
+  std::vector<IconSheet> iconSheets_;  // planned and not yet drawn
+  bool deferIcons_ = false;
+  uint64_t framesRendered_ = 0;
 };
 
 }  // namespace gf

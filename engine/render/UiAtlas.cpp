@@ -8,6 +8,10 @@
 namespace gf {
 
 bool UiAtlas::Init(std::string& error) {
+  return Init(PaintUiSprites(), error);
+}
+
+bool UiAtlas::Init(std::vector<SpriteArt> sprites, std::string& error) {
   texture_.Reset(NewTexture());
   glBindTexture(GL_TEXTURE_2D, texture_.id());
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -23,7 +27,7 @@ bool UiAtlas::Init(std::string& error) {
   glClearColor(0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  for (const SpriteArt& art : PaintUiSprites())
+  for (const SpriteArt& art : sprites)
     if (!Add(art.name, art.pixels, art.border)) {
       error = "the UI atlas is full (painting " + art.name + ")";
       return false;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <vector>
+
+#include "engine/render/SpritePainter.h"
+
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,6 +41,8 @@ class UiAtlas {
 
   // Creates the texture and paints the "ui/..." sprites into it.
   bool Init(std::string& error);
+  // The same with sprites painted beforehand (elsewhere, or ahead of time).
+  bool Init(std::vector<SpriteArt> sprites, std::string& error);
 
   // Null when there is no such sprite.
   const SpriteInfo* Find(std::string_view name) const;

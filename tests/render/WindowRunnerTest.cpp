@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Bitmap.h"
@@ -120,6 +122,37 @@ TEST_F(WindowedRunTest, TheWindowPlaysForTheGivenGameTimeAndWritesItsLastFrame) 
   // The size is remembered for the next run.
   EXPECT_EQ(sim_.prefs().GetInt("WindowWidth"), 540);
   EXPECT_EQ(sim_.prefs().GetInt("WindowHeight"), 960);
+}
+
+// The opening hook (the sound's start) runs on a thread of its own beside
+// the renderer's start, and is done before the first frame; what it logs
+// reaches a log sink that is not thread-safe whole and in order, and the
+// sink is the game's again afterwards.
+TEST_F(WindowedRunTest, TheOpeningHookRunsBesideTheRendererAndItsLinesArriveWhole) {
+  std::thread::id hookThread;
+  int framesBeforeHookEnded = -1, frames = 0;
+  hooks_.onOpened = [&] {
+    hookThread = std::this_thread::get_id();
+    for (int i = 0; i < 200; ++i) Log::Info("sound line " + std::to_string(i));
+    framesBeforeHookEnded = frames;
+  };
+  hooks_.afterFrame = [&] { ++frames; };
+  ScopedLogCapture log;
+  const int code = Run();
+  if (skipped_) GTEST_SKIP() << error_;
+  ASSERT_EQ(code, 0) << error_;
+  EXPECT_NE(hookThread, std::thread::id());
+  EXPECT_NE(hookThread, std::this_thread::get_id());
+  EXPECT_EQ(framesBeforeHookEnded, 0);
+  size_t at = 0;
+  for (int i = 0; i < 200; ++i) {
+    const std::string line = "sound line " + std::to_string(i) + "\n";
+    const size_t found = log.text().find(line, at);
+    ASSERT_NE(found, std::string::npos) << line;
+    at = found + line.size();
+  }
+  Log::Info("after the run");
+  EXPECT_TRUE(log.Contains("after the run\n"));
 }
 
 TEST_F(WindowedRunTest, ARememberedSizeIsUsedAndADamagedOneIgnored) {

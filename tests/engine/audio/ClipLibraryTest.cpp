@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/SoundBank.h"
+#include "engine/audio/SoundSynthesizer.h"
 #include "engine/core/Log.h"
 
 namespace gf {
@@ -57,6 +58,43 @@ TEST(ClipLibrary, ABankIsSynthesizedAtTheLibrarysRate) {
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->sampleRate, rate);
     EXPECT_NEAR(clip->seconds(), 0.2, 0.01);
+  }
+}
+
+// A bank big enough to be rendered on several threads comes out as if each
+// sound were rendered alone, each under its own name; a name given twice
+// keeps the later sound, as a replacement would.
+TEST(ClipLibrary, ABigBankMatchesEachSoundRenderedAlone) {
+  SoundBank bank;
+  const Waveform waves[] = {Waveform::Sine, Waveform::Square, Waveform::Noise};
+  for (int i = 0; i < 24; ++i) {
+    SoundDef sound;
+    sound.name = "sfx/" + std::to_string(i);
+    sound.seed = i + 1;
+    sound.stereo = i % 2 == 1;
+    ToneDef tone;
+    tone.wave = waves[i % 3];
+    tone.frequency = 200.0f + 37.0f * static_cast<float>(i);
+    tone.length = 0.02f + 0.01f * static_cast<float>(i % 5);
+    tone.pan = i % 2 == 1 ? -0.5f : 0.0f;
+    sound.tones.push_back(tone);
+    bank.sounds.push_back(sound);
+  }
+  SoundDef again = bank.sounds[3];
+  again.tones[0].frequency = 1234.0f;
+  again.tones[0].length = 0.07f;
+  bank.sounds.push_back(again);
+
+  ClipLibrary clips(48000);
+  clips.AddBank(bank);
+  ASSERT_EQ(clips.size(), 24u);
+  for (size_t i = 0; i < bank.sounds.size(); ++i) {
+    if (i == 3) continue;  // replaced by the last one
+    const AudioClip expected = SoundSynthesizer::Render(bank.sounds[i], 48000);
+    const AudioClip* clip = clips.Find(bank.sounds[i].name);
+    ASSERT_NE(clip, nullptr) << bank.sounds[i].name;
+    EXPECT_EQ(clip->channels, expected.channels) << bank.sounds[i].name;
+    EXPECT_EQ(clip->samples, expected.samples) << bank.sounds[i].name;
   }
 }
 
