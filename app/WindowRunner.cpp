@@ -158,8 +158,9 @@ void WindowRun::SetPausedBy(unsigned reason, bool on) {
   const bool paused = pausedBy_ != 0;
   if (paused == was) return;
   if (paused) {
-    // Going to the background may be the last thing the app does.
-    prefs_.Commit();
+    // Going to the background may be the last thing the app does; it is
+    // also a quiet moment to give the write-ahead log's space back.
+    prefs_.FoldLog();
     engine_.input().Reset();
     events_.ReleasePointer();
   } else {
