@@ -138,7 +138,7 @@ void UiSystem::ClearLists() {
 }
 
 void UiSystem::EnsureLists() {
-  if (!listsCurrent_) Layout();
+  if (!listsCurrent_ || layoutPending_) Layout();
 }
 
 // Layout --------------------------------------------------------------------------
@@ -146,6 +146,7 @@ void UiSystem::EnsureLists() {
 void UiSystem::Layout() {
   if (const Input* input = Input::Current()) screen_ = input->screenSize();
   ++stamp_;
+  layoutPending_ = false;
   inLayout_ = true;
   changedDuringLayout_ = false;
   ClearLists();
@@ -307,7 +308,7 @@ void UiSystem::VisitElement(RectTransform& e, const WalkState& state, bool canva
   e.worldSpace_ = view.renderMode == Canvas::RenderMode::WorldSpace;
   e.canvasObject_ = view.root->handle();
   Vec2 corners[4];
-  e.GetCanvasCorners(corners);
+  e.CanvasCorners(corners);
   std::copy(corners, corners + 4, e.corners_);
   Vec2 lo = corners[0];
   Vec2 hi = corners[0];

@@ -54,17 +54,35 @@ class UiSystem {
   // After LateUpdate: rectangles, Transforms of anchored elements, layout
   // groups, slider visuals and the draw lists.
   void Layout();
+  // After LateUpdate on a frame nothing draws: the layout is put off until
+  // someone reads it (a rectangle, a canvas's scale, a hit test, the draw
+  // lists), so a headless run lays out only on the frames that need it.
+  void LayoutWhenRead() { layoutPending_ = true; }
+  // Lays out now if a layout was put off; a no-op inside Layout.
+  void EnsureLaidOut() const {
+    if (layoutPending_ && !inLayout_) const_cast<UiSystem*>(this)->Layout();
+  }
+  bool layoutPending() const { return layoutPending_; }
 
   // Draw lists (renderer) -----------------------------------------------------
-  const std::vector<UiCanvasView>& canvases() const { return views_; }
-  const std::vector<UiDrawItem>& items() const { return items_; }
+  const std::vector<UiCanvasView>& canvases() const {
+    EnsureLaidOut();
+    return views_;
+  }
+  const std::vector<UiDrawItem>& items() const {
+    EnsureLaidOut();
+    return items_;
+  }
   std::span<const UiDrawItem> ItemsOf(const UiCanvasView& view) const {
     return {items_.data() + view.firstItem, view.itemCount};
   }
   // False once something changed since the last layout (lists may be empty).
   bool listsCurrent() const { return listsCurrent_; }
   // The screen size the last layout used, in pixels.
-  Vec2 screenSize() const { return screen_; }
+  Vec2 screenSize() const {
+    EnsureLaidOut();
+    return screen_;
+  }
 
   // Pointer (game code) ------------------------------------------------------
   // Whether the pointer, held or moved this frame, is over a UI graphic that
@@ -147,6 +165,7 @@ class UiSystem {
   Vec2 screen_{1080, 1920};
   uint64_t stamp_ = 0;
   bool listsCurrent_ = false;
+  bool layoutPending_ = false;
   bool inLayout_ = false;
   bool changedDuringLayout_ = false;
   bool pointerOverUi_ = false;
