@@ -92,6 +92,11 @@ const RectTransform& RectTransform::Fresh() const {
   return *this;
 }
 
+float RectTransform::scaleFactor() const {
+  const UiSystem* ui = registeredWith_ ? registeredWith_ : UiSystem::Current();
+  return ui ? ui->ScaleFactorOf(*this) : scaleFactor_;
+}
+
 Canvas* RectTransform::canvas() const {
   Fresh();
   SceneObject* root = gameObject().world().Resolve(canvasObject_);

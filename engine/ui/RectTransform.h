@@ -111,7 +111,7 @@ class RectTransform : public Component {
   // Bounds in screen pixels ((0, 0) lower-left); empty on world-space canvases.
   const UiRect& screenRect() const { return Fresh().screenRect_; }
   // Canvas units per screen pixel is 1 / scaleFactor().
-  float scaleFactor() const { return Fresh().scaleFactor_; }
+  float scaleFactor() const;
   bool onWorldCanvas() const { return Fresh().worldSpace_; }
   // The canvas this element was laid out on; null for elements with no
   // Canvas above them (they get a default screen canvas).
@@ -123,6 +123,10 @@ class RectTransform : public Component {
   // Whether the canvas groups above (and on) it let it react, as of the last
   // layout.
   bool groupsInteractable() const { return Fresh().groupsInteractable_; }
+  // The same as of the last layout that ran (true before any), without
+  // running one that was put off: for per-frame readers such as a button's
+  // tint, which only shows when something draws, and drawing lays out.
+  bool groupsInteractableAsLastLaidOut() const { return !laidOut_ || groupsInteractable_; }
   // A screen point in the element's own frame (the frame of rect()); false on
   // world-space canvases, before the first layout, or under a zero scale.
   bool ScreenPointToLocal(Vec2 screen, Vec2& local) const;

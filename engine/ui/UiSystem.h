@@ -88,7 +88,7 @@ class UiSystem {
   // Whether the pointer, held or moved this frame, is over a UI graphic that
   // takes it (as of this frame's RoutePointer). For "did this press begin on
   // the UI" ask pressStartedOverUi.
-  bool IsPointerOverUi() const { return pointerOverUi_; }
+  bool IsPointerOverUi() const;
   bool IsScreenPointOverUi(Vec2 screen) { return RaycastObject(screen) != nullptr; }
   // The object of the top-most graphic that takes the pointer at a screen
   // point (overlay canvases; canvas groups that let it through skipped), or null.
@@ -129,6 +129,8 @@ class UiSystem {
   void Register(RectTransform& element);
   void Unregister(RectTransform& element);
   void ForgetHandler(const UiPointerHandler* handler) { router_.Forget(handler); }
+  // RectTransform::scaleFactor().
+  float ScaleFactorOf(const RectTransform& element) const;
   // A UI component was enabled (removed = false) or disabled: the lists are
   // out of date, and emptied when something went away, so no one reads a
   // component that may be destroyed before the next layout.
@@ -168,7 +170,10 @@ class UiSystem {
   bool layoutPending_ = false;
   bool inLayout_ = false;
   bool changedDuringLayout_ = false;
-  bool pointerOverUi_ = false;
+  bool pointerCheck_ = false;  // the pointer was held or moved this frame
+  Vec2 pointerCheckAt_{0, 0};
+  mutable bool pointerOverUiKnown_ = true;
+  mutable bool pointerOverUi_ = false;
 };
 
 }  // namespace gf

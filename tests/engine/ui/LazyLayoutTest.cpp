@@ -133,6 +133,36 @@ TEST(LazyLayoutTest, NothingIsLaidOutUntilSomethingReadsIt) {
   EXPECT_EQ(resized, 2);
 }
 
+TEST(LazyLayoutTest, TheScaleFactorFollowsTheScreenWithoutALayout) {
+  struct Case {
+    const char* name;
+    Vec2 screen;
+    float match;  // the scaler's width-or-height match
+  };
+  const Case cases[] = {
+      {"same width, taller", {1080, 2400}, 0},
+      {"wider, matched on width", {1440, 2560}, 0},
+      {"wider, matched on height", {1440, 1920}, 1},
+      {"smaller", {540, 960}, 0.5f},
+  };
+  for (const Case& c : cases) {
+    RowScene s(false);
+    auto* rt = s.b->GetComponent<RectTransform>();
+    ASSERT_FLOAT_EQ(rt->scaleFactor(), 1) << c.name;
+    int resized = 0;
+    s.row->GetComponent<RectTransform>()->AddSizeListener([&] { ++resized; });
+    s.sim.engine().input().SetScreenSize(c.screen);
+    s.canvas->GetComponent<CanvasScaler>()->matchWidthOrHeight = c.match;
+    s.sim.Frame();
+    const float quick = rt->scaleFactor();
+    EXPECT_TRUE(s.sim.engine().ui().layoutPending()) << c.name;
+    s.sim.engine().ui().EnsureLaidOut();
+    EXPECT_FLOAT_EQ(quick, rt->scaleFactor()) << c.name;
+    EXPECT_FLOAT_EQ(quick, s.canvas->GetComponent<Canvas>()->scaleFactor()) << c.name;
+    EXPECT_EQ(resized, 0) << c.name << ": the row keeps its size";
+  }
+}
+
 TEST(LazyLayoutTest, ATapLandsOnAButtonThatMovedSinceTheLastLayout) {
   for (const bool drawn : {false, true}) {
     SimFixture sim;
