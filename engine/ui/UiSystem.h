@@ -47,7 +47,8 @@ class UiSystem {
 
   // Frame phases ------------------------------------------------------------
   // After input: this frame's pointer events, in order, reach the UI. Hit
-  // tests use the rectangles of the last layout (what was on screen). Input
+  // tests use the rectangles of the last layout (what was on screen), or,
+  // when the last frame drew nothing, of a layout run for them first. Input
   // is only read: the joystick and any other reader of the pointer still see
   // every press, including those that land on a button.
   void RoutePointer();
