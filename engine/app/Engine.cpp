@@ -201,9 +201,14 @@ void Engine::RunFrame(double deltaTime) {
   world_->RunLateUpdate();
   animation_->LateApply();
 
-  // 10. UI layout, then render.
-  ui_->Layout();
-  if (phases_.render) phases_.render();
+  // 10. UI layout, then render. With nothing to draw (headless), the layout
+  //     waits for whoever reads it next.
+  if (phases_.render) {
+    ui_->Layout();
+    phases_.render();
+  } else {
+    ui_->LayoutWhenRead();
+  }
 
   // 11. End of frame: deferred destroys, a requested scene change, saves.
   world_->EndFrame();

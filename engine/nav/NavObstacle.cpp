@@ -42,6 +42,16 @@ float NavObstacle::AvoidanceRadius() const {
   return std::sqrt(f.halfSize.x * f.halfSize.x + f.halfSize.y * f.halfSize.y);
 }
 
+bool NavObstacle::TakeChange() {
+  const uint32_t change = transform().changeCount();
+  const Fields now{shape, center, size, radius, height, carve};
+  if (seen_ && change == seenChange_ && now == seenFields_) return false;
+  seen_ = true;
+  seenChange_ = change;
+  seenFields_ = now;
+  return true;
+}
+
 void NavObstacle::Reflect(Reflector& r) {
   GF_FIELD(r, shape);
   GF_FIELD(r, center);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -52,7 +53,23 @@ class NavObstacle : public Component {
 
  private:
   friend class NavWorld;
+  // Whether the footprint or carving may differ from when this was last
+  // asked: the transform (or one above it) moved, or a field changed.
+  bool TakeChange();
+
+  struct Fields {
+    Shape shape = Shape::Box;
+    Vec3 center{0, 0, 0};
+    Vec3 size{0, 0, 0};
+    float radius = 0;
+    float height = 0;
+    bool carve = false;
+    bool operator==(const Fields&) const = default;
+  };
   NavWorld* world_ = nullptr;
+  bool seen_ = false;
+  uint32_t seenChange_ = 0;
+  Fields seenFields_;
   int crowdIndex_ = -1;  // slot of its avoidance circle, while not carving
   Vec3 pinnedAt_{0, 0, 0};
 };

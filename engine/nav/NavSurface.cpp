@@ -24,6 +24,15 @@ NavSurfaceFootprint NavSurface::Footprint() const {
   return f;
 }
 
+bool NavSurface::TakeChange() {
+  const uint32_t change = transform().changeCount();
+  if (seen_ && change == seenChange_ && size == seenSize_) return false;
+  seen_ = true;
+  seenChange_ = change;
+  seenSize_ = size;
+  return true;
+}
+
 void NavSurface::Reflect(Reflector& r) {
   GF_FIELD(r, size);
 }

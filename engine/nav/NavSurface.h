@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -37,7 +38,14 @@ class NavSurface : public Component {
 
  private:
   friend class NavWorld;
+  // Whether the footprint may differ from when this was last asked: the
+  // transform (or one above it) moved, or `size` changed.
+  bool TakeChange();
+
   NavWorld* world_ = nullptr;  // the world it is registered with
+  bool seen_ = false;
+  uint32_t seenChange_ = 0;
+  Vec3 seenSize_{0, 0, 0};
 };
 
 }  // namespace gf

@@ -260,6 +260,20 @@ void NavWorld::Update(float dt) {
 }
 
 void NavWorld::RefreshMesh(float dt) {
+  // Every component is asked, so none keeps a stale change for later.
+  bool changed = membershipChanged_ || !meshInstalled_;
+  for (NavSurface* s : surfaces_) changed = s->TakeChange() || changed;
+  for (NavObstacle* o : obstacles_) changed = o->TakeChange() || changed;
+  if (!changed) {
+    // Nothing moved since the last look: layout_ and its hash still hold.
+    if (!settling_) return;
+    settledFor_ += dt;
+    if (settledFor_ < kSettleTime) return;
+    settling_ = false;
+    Rebuild(settlingHash_);
+    return;
+  }
+
   layout_.Clear();
   for (NavSurface* s : surfaces_) layout_.surfaces.push_back(s->Footprint());
   for (NavObstacle* o : obstacles_)
@@ -289,7 +303,10 @@ void NavWorld::RefreshMesh(float dt) {
     if (settledFor_ < kSettleTime) return;
   }
   settling_ = false;
+  Rebuild(hash);
+}
 
+void NavWorld::Rebuild(uint64_t hash) {
   std::shared_ptr<const NavMeshData> data = cache_.Find(hash, layout_);
   if (!data) {
     if (layout_.surfaces.empty()) {

@@ -30,9 +30,10 @@ class NavSurface;
 // from OnEnable / OnDisable; nothing here is owned by the components or the
 // other way round, and a NavWorld that goes first unhooks whatever is left.
 //
-// The mesh follows the scene: every step the footprints of the enabled
-// NavSurface and carving NavObstacle components are read (a few dozen
-// transforms) and hashed. A surface or obstacle enabled or disabled (a
+// The mesh follows the scene: on a step where a NavSurface or NavObstacle
+// was enabled, disabled, changed a field or had its transform moved, the
+// footprints of the enabled surfaces and carving obstacles are read and
+// hashed; on other steps nothing is read. A surface or obstacle enabled or disabled (a
 // facility appearing mid-scene, a scene loaded) rebuilds at the next step; one
 // that only moved or changed size rebuilds once it has kept still for a
 // quarter of a second, so a scale tween or a carried obstacle costs one
@@ -92,6 +93,9 @@ class NavWorld {
   friend class NavAgent;
 
   void RefreshMesh(float dt);
+  // Installs the mesh of layout_ (canonical, hashed to `hash`), from the
+  // cache or built.
+  void Rebuild(uint64_t hash);
   void InstallMesh(std::shared_ptr<const NavMeshData> data, uint64_t hash);
   void ReleaseDetour();
   void CreateCrowd(int capacity);

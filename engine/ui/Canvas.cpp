@@ -16,6 +16,12 @@ CanvasScaler* Canvas::scaler() {
   return scaler_;
 }
 
+const Canvas& Canvas::Fresh() const {
+  if (const UiSystem* ui = registeredWith_ ? registeredWith_ : UiSystem::Current())
+    ui->EnsureLaidOut();
+  return *this;
+}
+
 void Canvas::OnEnable() {
   registeredWith_ = UiSystem::Current();
   if (registeredWith_) registeredWith_->Register(*this);

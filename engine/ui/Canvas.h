@@ -40,11 +40,11 @@ class Canvas : public Component {
 
   // Results of the last layout: canvas units per screen pixel is
   // 1 / scaleFactor(); size() is the canvas rectangle in canvas units.
-  float scaleFactor() const { return scaleFactor_; }
-  Vec2 size() const { return size_; }
+  float scaleFactor() const { return Fresh().scaleFactor_; }
+  Vec2 size() const { return Fresh().size_; }
   // Screen pixels to canvas units and back (overlay canvases).
-  Vec2 ScreenToCanvas(Vec2 screen) const { return screen / scaleFactor_; }
-  Vec2 CanvasToScreen(Vec2 canvas) const { return canvas * scaleFactor_; }
+  Vec2 ScreenToCanvas(Vec2 screen) const { return screen / scaleFactor(); }
+  Vec2 CanvasToScreen(Vec2 canvas) const { return canvas * scaleFactor(); }
 
   // The scaler on the same object, if any.
   CanvasScaler* scaler();
@@ -57,6 +57,8 @@ class Canvas : public Component {
 
  private:
   friend class UiSystem;
+  // Runs a layout that was put off, then gives this canvas back.
+  const Canvas& Fresh() const;
   UiSystem* registeredWith_ = nullptr;
   CanvasScaler* scaler_ = nullptr;
   size_t scalerFor_ = static_cast<size_t>(-1);

@@ -86,12 +86,29 @@ void RectTransform::StretchToParent() {
   sizeDelta = Vec2(0);
 }
 
+const RectTransform& RectTransform::Fresh() const {
+  if (const UiSystem* ui = registeredWith_ ? registeredWith_ : UiSystem::Current())
+    ui->EnsureLaidOut();
+  return *this;
+}
+
+float RectTransform::scaleFactor() const {
+  const UiSystem* ui = registeredWith_ ? registeredWith_ : UiSystem::Current();
+  return ui ? ui->ScaleFactorOf(*this) : scaleFactor_;
+}
+
 Canvas* RectTransform::canvas() const {
+  Fresh();
   SceneObject* root = gameObject().world().Resolve(canvasObject_);
   return root ? root->GetComponent<Canvas>() : nullptr;
 }
 
 void RectTransform::GetCanvasCorners(Vec2 out[4]) const {
+  Fresh();
+  CanvasCorners(out);
+}
+
+void RectTransform::CanvasCorners(Vec2 out[4]) const {
   const Vec2 lo = rect_.min;
   const Vec2 hi = rect_.max();
   const Vec2 local[4] = {lo, {lo.x, hi.y}, hi, {hi.x, lo.y}};
@@ -99,14 +116,16 @@ void RectTransform::GetCanvasCorners(Vec2 out[4]) const {
 }
 
 void RectTransform::GetWorldCorners(Vec3 out[4]) const {
+  Fresh();
   Vec2 c[4];
-  GetCanvasCorners(c);
+  CanvasCorners(c);
   const SceneObject* root = worldSpace_ ? gameObject().world().Resolve(canvasObject_) : nullptr;
   const Mat4 toWorld = root ? root->transform().localToWorldMatrix() : Mat4(1.0f);
   for (int i = 0; i < 4; ++i) out[i] = Vec3(toWorld * Vec4(c[i], 0, 1));
 }
 
 bool RectTransform::ScreenPointToLocal(Vec2 screen, Vec2& local) const {
+  Fresh();
   if (!laidOut_ || worldSpace_ || scaleFactor_ <= 0) return false;
   if (!(std::abs(glm::determinant(canvasMatrix_)) > 1e-12f)) return false;
   local = Vec2(glm::inverse(canvasMatrix_) * Vec4(screen / scaleFactor_, 0, 1));

@@ -102,16 +102,17 @@ class RectTransform : public Component {
   // Stretches the element over the whole of its parent.
   void StretchToParent();
 
-  // Results of the last layout -----------------------------------------------
-  bool laidOut() const { return laidOut_; }
-  const UiRect& rect() const { return rect_; }
-  const Mat4& canvasMatrix() const { return canvasMatrix_; }
-  const UiRect& canvasRect() const { return canvasRect_; }
+  // Results of the last layout (one put off on a frame nothing drew is run
+  // first, so these are never older than the last frame) -----------------------
+  bool laidOut() const { return Fresh().laidOut_; }
+  const UiRect& rect() const { return Fresh().rect_; }
+  const Mat4& canvasMatrix() const { return Fresh().canvasMatrix_; }
+  const UiRect& canvasRect() const { return Fresh().canvasRect_; }
   // Bounds in screen pixels ((0, 0) lower-left); empty on world-space canvases.
-  const UiRect& screenRect() const { return screenRect_; }
+  const UiRect& screenRect() const { return Fresh().screenRect_; }
   // Canvas units per screen pixel is 1 / scaleFactor().
-  float scaleFactor() const { return scaleFactor_; }
-  bool onWorldCanvas() const { return worldSpace_; }
+  float scaleFactor() const;
+  bool onWorldCanvas() const { return Fresh().worldSpace_; }
   // The canvas this element was laid out on; null for elements with no
   // Canvas above them (they get a default screen canvas).
   Canvas* canvas() const;
@@ -121,16 +122,20 @@ class RectTransform : public Component {
   void GetWorldCorners(Vec3 out[4]) const;
   // Whether the canvas groups above (and on) it let it react, as of the last
   // layout.
-  bool groupsInteractable() const { return groupsInteractable_; }
+  bool groupsInteractable() const { return Fresh().groupsInteractable_; }
+  // The same as of the last layout that ran (true before any), without
+  // running one that was put off: for per-frame readers such as a button's
+  // tint, which only shows when something draws, and drawing lays out.
+  bool groupsInteractableAsLastLaidOut() const { return !laidOut_ || groupsInteractable_; }
   // A screen point in the element's own frame (the frame of rect()); false on
   // world-space canvases, before the first layout, or under a zero scale.
   bool ScreenPointToLocal(Vec2 screen, Vec2& local) const;
   bool ContainsScreenPoint(Vec2 screen) const;
 
   // anchoredPosition as the last layout placed it (code may have changed it since).
-  Vec2 layoutAnchoredPosition() const { return lastAnchored_; }
+  Vec2 layoutAnchoredPosition() const { return Fresh().lastAnchored_; }
   // Bumped whenever the laid-out size changes (the first layout included).
-  uint32_t sizeVersion() const { return sizeVersion_; }
+  uint32_t sizeVersion() const { return Fresh().sizeVersion_; }
   // Called during Layout right after this element's rectangle changes size,
   // before its layout group places the children, so a listener may adjust
   // cell sizes for this very frame. For components of the same object: there
@@ -153,6 +158,10 @@ class RectTransform : public Component {
 
  private:
   friend class UiSystem;
+
+  // Runs a layout that was put off, then gives this element back.
+  const RectTransform& Fresh() const;
+  void CanvasCorners(Vec2 out[4]) const;
 
   UiSystem* registeredWith_ = nullptr;
   Parts parts_;

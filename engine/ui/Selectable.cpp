@@ -50,8 +50,8 @@ void Selectable::OnPointerUp(const UiPointerEvent&) {
 
 Color Selectable::TargetTint() const {
   // The groups' state from the last layout is enough for a tint, and saves
-  // walking the hierarchy every frame.
-  const bool groups = !rect_ || !rect_->laidOut() || rect_->groupsInteractable();
+  // walking the hierarchy every frame (or laying out a frame nothing draws).
+  const bool groups = !rect_ || rect_->groupsInteractableAsLastLaidOut();
   if (!interactable || !groups) return disabledColor * colorMultiplier;
   if (pressed_) return pressedColor * colorMultiplier;
   return normalColor * colorMultiplier;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -138,7 +139,7 @@ void UiSystem::ClearLists() {
 }
 
 void UiSystem::EnsureLists() {
-  if (!listsCurrent_) Layout();
+  if (!listsCurrent_ || layoutPending_) Layout();
 }
 
 // Layout --------------------------------------------------------------------------
@@ -146,6 +147,7 @@ void UiSystem::EnsureLists() {
 void UiSystem::Layout() {
   if (const Input* input = Input::Current()) screen_ = input->screenSize();
   ++stamp_;
+  layoutPending_ = false;
   inLayout_ = true;
   changedDuringLayout_ = false;
   ClearLists();
@@ -307,7 +309,7 @@ void UiSystem::VisitElement(RectTransform& e, const WalkState& state, bool canva
   e.worldSpace_ = view.renderMode == Canvas::RenderMode::WorldSpace;
   e.canvasObject_ = view.root->handle();
   Vec2 corners[4];
-  e.GetCanvasCorners(corners);
+  e.CanvasCorners(corners);
   std::copy(corners, corners + 4, e.corners_);
   Vec2 lo = corners[0];
   Vec2 hi = corners[0];
@@ -389,13 +391,44 @@ void UiSystem::RoutePointer() {
   const Input* input = Input::Current();
   if (!input) return;
   const std::vector<PointerEvent>& events = input->frameEvents();
-  for (size_t i = 0; i < events.size(); ++i) {
-    // A handler may have changed the UI; hit tests must not read what went away.
-    EnsureLists();
-    router_.Handle(events[i]);
+  // Hit tests (presses, releases) and drags lay out first if they need to, so
+  // a frame of moves over nothing costs no layout.
+  for (size_t i = 0; i < events.size(); ++i) router_.Handle(events[i]);
+  pointerCheck_ = !events.empty() || input->pointerHeld();
+  pointerCheckAt_ = input->pointerPosition();
+  pointerOverUiKnown_ = false;
+  // With the lists current the answer is cheap and taken now; otherwise it
+  // waits for someone to ask.
+  if (pointerCheck_ && listsCurrent_ && !layoutPending_) IsPointerOverUi();
+}
+
+bool UiSystem::IsPointerOverUi() const {
+  if (!pointerOverUiKnown_) {
+    pointerOverUiKnown_ = true;
+    pointerOverUi_ =
+        pointerCheck_ && const_cast<UiSystem*>(this)->RaycastObject(pointerCheckAt_) != nullptr;
   }
-  pointerOverUi_ = (!events.empty() || input->pointerHeld()) &&
-                   RaycastObject(input->pointerPosition()) != nullptr;
+  return pointerOverUi_;
+}
+
+float UiSystem::ScaleFactorOf(const RectTransform& e) const {
+  // Only the canvas and the screen decide it, so a layout that was put off
+  // need not run for it (the joystick asks every frame it is held).
+  if (layoutPending_ && !inLayout_ && e.laidOut_ && !e.worldSpace_) {
+    const SceneObject* root = e.gameObject().world().Resolve(e.canvasObject_);
+    const Input* input = Input::Current();
+    if (root && input) {
+      const Vec2 screen = input->screenSize();
+      Canvas* canvas = root->GetComponent<Canvas>();
+      if (!canvas) return CanvasScaler::DefaultScaleFactorFor(screen);
+      if (canvas->enabled() && canvas->renderMode == Canvas::RenderMode::ScreenSpaceOverlay) {
+        const CanvasScaler* scaler = canvas->scaler();
+        return scaler && scaler->enabled() ? scaler->ScaleFactorFor(screen) : 1.0f;
+      }
+    }
+  }
+  EnsureLaidOut();
+  return e.scaleFactor_;
 }
 
 SceneObject* UiSystem::RaycastObject(Vec2 screen) {

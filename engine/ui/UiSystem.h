@@ -47,30 +47,49 @@ class UiSystem {
 
   // Frame phases ------------------------------------------------------------
   // After input: this frame's pointer events, in order, reach the UI. Hit
-  // tests use the rectangles of the last layout (what was on screen). Input
+  // tests use the rectangles of the last layout (what was on screen), or,
+  // when the last frame drew nothing, of a layout run for them first. Input
   // is only read: the joystick and any other reader of the pointer still see
   // every press, including those that land on a button.
   void RoutePointer();
   // After LateUpdate: rectangles, Transforms of anchored elements, layout
   // groups, slider visuals and the draw lists.
   void Layout();
+  // After LateUpdate on a frame nothing draws: the layout is put off until
+  // someone reads it (a rectangle, a canvas's scale, a hit test, the draw
+  // lists), so a headless run lays out only on the frames that need it.
+  void LayoutWhenRead() { layoutPending_ = true; }
+  // Lays out now if a layout was put off; a no-op inside Layout.
+  void EnsureLaidOut() const {
+    if (layoutPending_ && !inLayout_) const_cast<UiSystem*>(this)->Layout();
+  }
+  bool layoutPending() const { return layoutPending_; }
 
   // Draw lists (renderer) -----------------------------------------------------
-  const std::vector<UiCanvasView>& canvases() const { return views_; }
-  const std::vector<UiDrawItem>& items() const { return items_; }
+  const std::vector<UiCanvasView>& canvases() const {
+    EnsureLaidOut();
+    return views_;
+  }
+  const std::vector<UiDrawItem>& items() const {
+    EnsureLaidOut();
+    return items_;
+  }
   std::span<const UiDrawItem> ItemsOf(const UiCanvasView& view) const {
     return {items_.data() + view.firstItem, view.itemCount};
   }
   // False once something changed since the last layout (lists may be empty).
   bool listsCurrent() const { return listsCurrent_; }
   // The screen size the last layout used, in pixels.
-  Vec2 screenSize() const { return screen_; }
+  Vec2 screenSize() const {
+    EnsureLaidOut();
+    return screen_;
+  }
 
   // Pointer (game code) ------------------------------------------------------
   // Whether the pointer, held or moved this frame, is over a UI graphic that
   // takes it (as of this frame's RoutePointer). For "did this press begin on
   // the UI" ask pressStartedOverUi.
-  bool IsPointerOverUi() const { return pointerOverUi_; }
+  bool IsPointerOverUi() const;
   bool IsScreenPointOverUi(Vec2 screen) { return RaycastObject(screen) != nullptr; }
   // The object of the top-most graphic that takes the pointer at a screen
   // point (overlay canvases; canvas groups that let it through skipped), or null.
@@ -111,6 +130,8 @@ class UiSystem {
   void Register(RectTransform& element);
   void Unregister(RectTransform& element);
   void ForgetHandler(const UiPointerHandler* handler) { router_.Forget(handler); }
+  // RectTransform::scaleFactor().
+  float ScaleFactorOf(const RectTransform& element) const;
   // A UI component was enabled (removed = false) or disabled: the lists are
   // out of date, and emptied when something went away, so no one reads a
   // component that may be destroyed before the next layout.
@@ -147,9 +168,13 @@ class UiSystem {
   Vec2 screen_{1080, 1920};
   uint64_t stamp_ = 0;
   bool listsCurrent_ = false;
+  bool layoutPending_ = false;
   bool inLayout_ = false;
   bool changedDuringLayout_ = false;
-  bool pointerOverUi_ = false;
+  bool pointerCheck_ = false;  // the pointer was held or moved this frame
+  Vec2 pointerCheckAt_{0, 0};
+  mutable bool pointerOverUiKnown_ = true;
+  mutable bool pointerOverUi_ = false;
 };
 
 }  // namespace gf

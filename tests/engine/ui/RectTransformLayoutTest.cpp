@@ -99,6 +99,12 @@ TEST(RectTransformLayoutTest, RectanglesFollowAnchorsPivotAndOffsets) {
   }
 }
 
+// Nothing draws in these tests, so the layout (which places the Transforms)
+// runs when it is read; a Transform is not such a read.
+void LayOut(SimFixture& sim) {
+  sim.engine().ui().EnsureLaidOut();
+}
+
 TEST(RectTransformLayoutTest,
      PointAnchoredTransformSitsOnThePivotAndFollowsAnchorsWhenTheScreenGrows) {
   SimFixture sim;
@@ -107,10 +113,12 @@ TEST(RectTransformLayoutTest,
   // 100 in from the upper-right corner of the screen.
   SceneObject* badge = ui.MakeElement("Badge", canvas, {80, 80}, {-100, -100}, {1, 1});
   sim.Frame();
+  LayOut(sim);
   EXPECT_EQ(Vec2(badge->transform().localPosition()), Vec2(980, 1820));
 
   sim.engine().input().SetScreenSize({1080, 2400});  // taller phone, same width: scale stays 1
   sim.Frame();
+  LayOut(sim);
   EXPECT_EQ(Vec2(badge->transform().localPosition()), Vec2(980, 2300));
   ExpectRect(badge->GetComponent<RectTransform>()->canvasRect(), {940, 2260}, {80, 80},
              "after the resize");
@@ -123,6 +131,7 @@ TEST(RectTransformLayoutTest, MovingTheTransformMovesTheElementAndKeepsItsAnchor
   SceneObject* icon = ui.MakeImage("Icon", canvas, {90, 90}, {-390, 0});
   auto* rt = icon->GetComponent<RectTransform>();
   sim.Frame();
+  LayOut(sim);
   ASSERT_EQ(Vec2(icon->transform().localPosition()), Vec2(150, 960));
 
   tween::Move(icon->transform(), Vec3(930, 960, 0), 1.0f).SetEase(Ease::Linear);
@@ -148,6 +157,7 @@ TEST(RectTransformLayoutTest, CodeSettingAnchoredPositionMovesTheTransform) {
   sim.Frame();
   panel->GetComponent<RectTransform>()->anchoredPosition = {0, 300};
   sim.Frame();
+  LayOut(sim);
   EXPECT_EQ(Vec2(panel->transform().localPosition()), Vec2(540, 1260));
 }
 
