@@ -154,7 +154,7 @@ void BM_CrowdStep(benchmark::State& state) {
   for (NavAgent* a : agents) walking += a->hasPath() ? 1 : 0;
   state.counters["walking"] = walking;
 }
-BENCHMARK(BM_CrowdStep)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrowdStep)->Arg(200)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gf
