@@ -11,26 +11,12 @@
 
 #include "content/loader/ContentDatabase.h"
 #include "content/loader/ContentPaths.h"
+#include "fuzz/FuzzSupport.h"
 
-namespace {
-
-const gf::ContentDatabase& Content() {
-  static const gf::ContentDatabase* db = [] {
-    auto* loaded = new gf::ContentDatabase();
-    std::string error;
-    if (!loaded->Load(gf::ContentRoot(), error)) {
-      std::fprintf(stderr, "the game's content does not load: %s\n", error.c_str());
-      std::abort();
-    }
-    return loaded;
-  }();
-  return *db;
-}
-
-}  // namespace
+using gf::FuzzContent;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  Content();
+  FuzzContent();
   return 0;
 }
 
@@ -39,11 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
   bool ok = false;
 #if GF_FUZZ_CONTENT_KIND == 0
-  ok = Content().CheckSceneText(text, "fuzz.json", error);
+  ok = FuzzContent().CheckSceneText(text, "fuzz.json", error);
 #elif GF_FUZZ_CONTENT_KIND == 1
-  ok = Content().CheckPrefabText(text, "fuzz.json", error);
+  ok = FuzzContent().CheckPrefabText(text, "fuzz.json", error);
 #else
-  ok = Content().CheckDataText(text, "fuzz.json", error);
+  ok = FuzzContent().CheckDataText(text, "fuzz.json", error);
 #endif
   // A failure is one line that names the file; success says nothing.
   if (ok != error.empty() || (!ok && error.rfind("fuzz.json", 0) != 0) ||

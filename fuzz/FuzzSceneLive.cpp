@@ -13,29 +13,15 @@
 #include "content/loader/ContentPaths.h"
 #include "engine/app/Engine.h"
 #include "engine/prefs/PrefsStore.h"
+#include "fuzz/FuzzSupport.h"
 #include "game/core/GameStats.h"
 #include "game/core/SCR_Pool.h"
 #include "game/world/GameStateManager.h"
 
-namespace {
-
-const gf::ContentDatabase& Content() {
-  static const gf::ContentDatabase* db = [] {
-    auto* loaded = new gf::ContentDatabase();
-    std::string error;
-    if (!loaded->Load(gf::ContentRoot(), error)) {
-      std::fprintf(stderr, "the game's content does not load: %s\n", error.c_str());
-      std::abort();
-    }
-    return loaded;
-  }();
-  return *db;
-}
-
-}  // namespace
+using gf::FuzzContent;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  Content();
+  FuzzContent();
   return 0;
 }
 
@@ -49,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     gf::Engine engine;
     engine.SetPrefs(prefs.get());
-    engine.world().SetSceneSource(Content().SceneSource());
+    engine.world().SetSceneSource(FuzzContent().SceneSource());
     std::string error;
-    if (Content().LoadSceneText(text, "fuzz.json", engine.world(), error))
+    if (FuzzContent().LoadSceneText(text, "fuzz.json", engine.world(), error))
       for (int frame = 0; frame < 3; ++frame) engine.Frame(1.0 / 60.0);
   }
   gf::GameStateManager::ResetForNewRun();
