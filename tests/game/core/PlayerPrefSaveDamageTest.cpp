@@ -100,7 +100,6 @@ TEST_F(PlayerPrefSaveDamageTest, ADamagedRemainingPriceAsksTheFullPrice) {
   EXPECT_FALSE(sim.prefs().HasKey("priceOtherZone"));
 }
 
-
 // Every integer accessor, each with values of every damaged kind.
 TEST_F(PlayerPrefSaveDamageTest, DamagedCountsLevelsAndFlagsReadInTheirRange) {
   struct Accessor {
