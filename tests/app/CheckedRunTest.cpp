@@ -7,29 +7,17 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "tests/support/GameProcess.h"
 #include "tests/support/TempDir.h"
 
 namespace gf {
 namespace {
 
-int RunGame(const std::string& args, std::string& output) {
-  const std::string command = std::string(GF_GAME_BINARY) + " " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  const int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(CheckedRunTest, TenMinutesOfAutoplayKeepEveryInvariant) {
   TempDir dir("gf-check");
-  std::string output;
-  const int code = RunGame("--headless --fresh --autoplay --check --seconds 600 --save-dir " +
-                               (dir / "save").string() + " --report " + (dir / "r.json").string(),
-                           output);
-  ASSERT_EQ(code, 0) << output;
+  const GameRun run = RunGame("--headless --fresh --autoplay --check --seconds 600 --save-dir " +
+                              (dir / "save").string() + " --report " + (dir / "r.json").string());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
   std::ifstream in(dir / "r.json");
   const auto report = nlohmann::json::parse(in);
   EXPECT_EQ(report["check"], "passed");
@@ -55,10 +43,9 @@ TEST(CheckedRunTest, AFrameLogNeedsAHeadlessRunAndAWritablePlace) {
       {"--headless --frame-log", "--frame-log needs a path"},
   };
   for (const Case& c : cases) {
-    std::string output;
-    const int code = RunGame("--save-dir " + (dir / "save").string() + " " + c.args, output);
-    EXPECT_NE(code, 0) << c.args;
-    EXPECT_NE(output.find(c.says), std::string::npos) << c.args << ": " << output;
+    const GameRun run = RunGame("--save-dir " + (dir / "save").string() + " " + c.args);
+    EXPECT_NE(run.exitCode, 0) << c.args;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args << ": " << run.output;
   }
 }
 

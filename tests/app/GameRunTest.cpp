@@ -13,34 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/GameProcess.h"
 #include "tests/support/TempDir.h"
 
 namespace gf {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct GameRun {
-  int exitCode = -1;
-  std::string output;  // stdout and stderr
-};
-
-// `stdoutTo`, when given, takes the game's standard output; its errors still
-// come back in `output`.
-GameRun RunGame(const std::string& args, const std::string& environment = "",
-                const std::string& stdoutTo = "") {
-  const std::string command = environment + " " + std::string(GF_GAME_BINARY) + " " + args +
-                              " 2>&1" + (stdoutTo.empty() ? "" : " >" + stdoutTo);
-  GameRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 class GameRunTest : public ::testing::Test {
  protected:

@@ -5,30 +5,13 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/GameProcess.h"
 #include "tests/support/TempDir.h"
 
 namespace gf {
 namespace {
 
 #ifdef GF_HEADLESS_ONLY
-
-struct GameRun {
-  int exitCode = -1;
-  std::string output;
-};
-
-GameRun RunGame(const std::string& args) {
-  const std::string command = std::string(GF_GAME_BINARY) + " " + args + " 2>&1";
-  GameRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 TEST(HeadlessOnlyBuildTest, DrawingRunsEndWithOneLineSayingTheBuildCannotDraw) {
   struct Case {

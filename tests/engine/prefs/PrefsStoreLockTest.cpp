@@ -74,7 +74,13 @@ TEST(PrefsStoreLockTest, OfTwoCopiesStartedAtOnceExactlyOnePlays) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
           << "round " << round << ": status " << status << ", reports: " << lines;
     }
-    const auto winners = std::count(lines.begin(), lines.end(), 'W');
+    // A report line starts with its verdict; the error text after an 'L' may
+    // hold any letter (the temp dir's random name, say).
+    int winners = 0;
+    for (size_t at = 0; at < lines.size(); at = lines.find('\n', at) + 1) {
+      if (lines[at] == 'W') ++winners;
+      if (lines.find('\n', at) == std::string::npos) break;
+    }
     if (winners == 0) ++bothRefused;
     if (winners == 2) ++bothPlayed;
     EXPECT_EQ(winners, 1) << "round " << round << ": " << lines;
