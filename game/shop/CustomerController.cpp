@@ -12,6 +12,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/core/AgentSteering.h"
 #include "game/core/AnimatorParams.h"
 #include "game/core/DebugLog.h"
 #include "game/core/GameStats.h"
@@ -221,18 +222,7 @@ void CustomerController::Update() {
     case StatusCustomer::Pay:
       break;
   }
-  // Accelerate in proportion to how far the customer has to turn.
-  if (agent && agent->hasPath() && agent->remainingDistance() >= 0.5f) {
-    const Vec3 toSteer = agent->steeringTarget() - transform().position();
-    const Vec3 forward = transform().forward();
-    float angle = 0;
-    if (glm::length2(Vec3(toSteer.x, 0, toSteer.z)) > 1e-8f) {
-      const Vec3 a = glm::normalize(Vec3(forward.x, 0, forward.z));
-      const Vec3 b = glm::normalize(Vec3(toSteer.x, 0, toSteer.z));
-      angle = std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f)) * kRadToDeg;
-    }
-    agent->acceleration = angle * agent->speed;
-  }
+  SteerByTurningAngle(agent, transform());
 }
 
 void CustomerController::TakeTick() {
