@@ -157,7 +157,7 @@ bool InvariantChecker::CheckAgents(uint64_t frame, double gameSeconds,
 
 void InvariantChecker::Gather(FrameFigures& out) {
   out.balance = PlayerPrefSave::Money();
-  out.unitsIn = GameStats::unitsHarvested + GameStats::unitsProduced;
+  out.unitsIn = GameStats::unitsHarvested + GameStats::unitsProduced + GameStats::fruitsPicked;
   out.unitsOut = GameStats::unitsSold + GameStats::unitsRecycled + GameStats::unitsConsumed;
   out.collected = GameStats::moneyCollected;
   out.spent = GameStats::moneySpent;
@@ -181,9 +181,8 @@ void InvariantChecker::Gather(FrameFigures& out) {
   for (const MachineController* machine : gm->ListMachineUnlocked)
     if (machine)
       for (const ItemMaterial& m : machine->ListMaterial) out.unitsStock += m.totalCurrent;
-  if (gm->player)
-    if (const CarrierController* carrier = gm->player->GetComponent<CarrierController>())
-      out.unitsStock += carrier->Count();
+  for (const CarrierController* carrier : CarrierController::All())
+    out.unitsStock += carrier->Count();
   for (const CashierController* cashier : gm->ListCashierUnlocked)
     if (cashier) out.atCounters += cashier->TotalMoney;
   if (CustomerManager* customers = CustomerManager::instance) {

@@ -1,5 +1,7 @@
 #include "game/player/CarrierController.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
@@ -30,6 +32,14 @@ const ItemProduct* Product(int id) {
 constexpr float kHopSeconds = 0.3f;
 
 }  // namespace
+
+void CarrierController::Awake() {
+  all_.push_back(this);
+}
+
+void CarrierController::OnDestroy() {
+  all_.erase(std::remove(all_.begin(), all_.end(), this), all_.end());
+}
 
 void CarrierController::OnEnable() {
   Observer::EventDispatcher::Instance()->RegisterListener(

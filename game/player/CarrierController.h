@@ -86,12 +86,17 @@ class CarrierController : public Component, public UpgradeTarget {
   void ApplyUpgrade(const MessageUpgrade& message);
 
   int Count() const { return static_cast<int>(ListProductCurrent.size()); }
+  // Every carrier that exists, in order of creation: the player's and the
+  // workers' stacks, for whoever has to count what is carried.
+  static const std::vector<CarrierController*>& All() { return all_; }
   bool IsFull() const { return Count() >= MaxProduct; }
 
   const std::string& UpgradeTargetName() const override { return nameUpgrade; }
   void Reflect(Reflector& r) override;
 
  protected:
+  void Awake() override;
+  void OnDestroy() override;
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
@@ -107,6 +112,8 @@ class CarrierController : public Component, public UpgradeTarget {
   bool PullUnit(int _idProduct, const std::function<void()>& _complete,
                 const std::function<void()>& _finish, FlightEnd to, FlightEnd alsoTo);
   void Layout();
+
+  static inline std::vector<CarrierController*> all_;
 };
 
 // The player's carrier when `other` is the player's body; zones react to the
