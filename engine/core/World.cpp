@@ -287,11 +287,15 @@ World::BuildScope::~BuildScope() {
   std::vector<SceneObject*> made(world_.built_.begin() + static_cast<long>(firstBuilt_),
                                  world_.built_.end());
   world_.built_.resize(firstBuilt_);
+  // Sorted once so each parent lookup is a binary search: a discarded build
+  // of thousands of objects stays linear-logarithmic.
+  std::vector<const SceneObject*> sorted(made.begin(), made.end());
+  std::sort(sorted.begin(), sorted.end());
   std::vector<SceneObject*> tops;
   for (SceneObject* o : made) {
     const Transform* p = o->transform().parent();
     const bool parentMadeHere =
-        p && std::find(made.begin(), made.end(), &p->gameObject()) != made.end();
+        p && std::binary_search(sorted.begin(), sorted.end(), &p->gameObject());
     if (!parentMadeHere) tops.push_back(o);
   }
   world_.RemoveObjects(tops, /*runHooks=*/false);
@@ -343,18 +347,25 @@ void World::RemoveObjects(const std::vector<SceneObject*>& objects, bool runHook
   // a flush that gave up) must not outlive it.
   for (SceneObject* o : all) o->removed_ = true;
   std::erase_if(destroyQueue_, [](const SceneObject* o) { return o->removed_; });
-  // Detach the tops from their parents (if those survive), then free.
+  // Detach the tops from their parents (if those survive), then free. Each
+  // sibling list and the root list is swept once, not searched per object, so
+  // removing many children of one parent (or many roots) stays linear.
+  bool rootsGo = false;
+  std::vector<Transform*> parents;
   for (SceneObject* o : objects) {
     Transform* parent = o->transform_.parent_;
-    if (parent) {
-      auto& siblings = parent->children_;
-      auto it = std::find(siblings.begin(), siblings.end(), &o->transform_);
-      if (it != siblings.end()) siblings.erase(it);
-      o->transform_.parent_ = nullptr;
-    } else {
-      DetachRoot(*o);
+    if (!parent) {
+      rootsGo = true;
+      continue;
     }
+    if (!parent->gameObject().removed_) parents.push_back(parent);
+    o->transform_.parent_ = nullptr;
   }
+  std::sort(parents.begin(), parents.end());
+  parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+  for (Transform* parent : parents)
+    std::erase_if(parent->children_, [](const Transform* t) { return t->gameObject().removed_; });
+  if (rootsGo) std::erase_if(roots_, [](const SceneObject* r) { return r->removed_; });
   for (auto it = all.rbegin(); it != all.rend(); ++it) Release(**it);
 }
 

@@ -131,6 +131,32 @@ TEST_F(LifecycleTest, DestroyIsDeferredAndStopsTheObjectsTimers) {
   EXPECT_EQ(fired, 2);
 }
 
+// Destroying every other child of a parent, and every other root, in one
+// frame leaves exactly the survivors, in their order.
+TEST_F(LifecycleTest, DestroyingManySiblingsAndRootsAtOnceKeepsTheSurvivorsInOrder) {
+  SceneObject* shelf = sim.Create("Shelf");
+  std::vector<SceneObject*> items, roots;
+  for (int i = 0; i < 8; ++i) {
+    items.push_back(sim.world().CreateObject("Item" + std::to_string(i), &shelf->transform()));
+    roots.push_back(sim.Create("Root" + std::to_string(i)));
+  }
+  for (int i = 0; i < 8; i += 2) {
+    sim.world().Destroy(items[static_cast<size_t>(i)]);
+    sim.world().Destroy(roots[static_cast<size_t>(i)]);
+  }
+  sim.Frame();
+
+  std::vector<std::string> children;
+  for (const Transform* t : shelf->transform().children())
+    children.push_back(t->gameObject().name());
+  EXPECT_EQ(children, (std::vector<std::string>{"Item1", "Item3", "Item5", "Item7"}));
+  std::vector<std::string> rootNames;
+  for (const SceneObject* r : sim.world().roots())
+    if (r->name().rfind("Root", 0) == 0) rootNames.push_back(r->name());
+  EXPECT_EQ(rootNames, (std::vector<std::string>{"Root1", "Root3", "Root5", "Root7"}));
+  EXPECT_EQ(sim.world().roots().front(), shelf);
+}
+
 TEST_F(LifecycleTest, ComponentWithoutUpdateLeavesTheUpdateList) {
   sim.Create("Still")->AddComponent<Quiet>();
   sim.Create("Busy")->AddComponent<Recorder>();
