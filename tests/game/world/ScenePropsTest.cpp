@@ -5,6 +5,7 @@
 #include "content/loader/ContentDatabase.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/core/Prefab.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CharacterMover.h"
@@ -175,6 +176,32 @@ TEST(DoorSlidingTest, ADoorClosingWhenSomeoneIsStillInsideOpensAgain) {
   f.Advance(0.7);
   EXPECT_NEAR(f.RightX(), 1.5f, 1e-3);
   EXPECT_NEAR(f.LeftX(), -1.5f, 1e-3);
+}
+
+TEST(DoorPrefabTest, TheContentDoorsOpenForThePlayerInTheirDoorway) {
+  for (const char* path : {"prefabs/door_rotate", "prefabs/door_sliding"}) {
+    DoorFixture f;
+    const Prefab* prefab = SimFixture::Content().FindPrefab(path);
+    ASSERT_NE(prefab, nullptr) << path;
+    SceneObject* door = prefab->Instantiate(f.world());
+    door->transform().SetPosition({5, 0, 5});
+    SceneObject* body = f.MakeBody("MainPlayer");
+    f.Frame();
+    body->transform().SetPosition({5, 0, 5.8f});
+    f.Advance(1);
+    if (auto* rotate = door->GetComponent<DoorRotate>()) {
+      EXPECT_TRUE(rotate->isOpen) << path;
+      ASSERT_NE(rotate->anim, nullptr) << path;
+      EXPECT_EQ(rotate->anim->currentState(), "Open") << path;
+    } else {
+      auto* sliding = door->GetComponent<DoorSliding>();
+      ASSERT_NE(sliding, nullptr) << path;
+      ASSERT_NE(sliding->doorR, nullptr);
+      EXPECT_GT(sliding->initialXPos, 0) << "a right leaf at x 0 could not slide";
+      EXPECT_NEAR(sliding->doorR->localPosition().x, sliding->initialXPos * 2.5f, 1e-3) << path;
+      EXPECT_NEAR(sliding->doorL->localPosition().x, -sliding->initialXPos * 2.5f, 1e-3) << path;
+    }
+  }
 }
 
 TEST(WaterBobTest, BobsBelowItsRestingPlaceBySineOfTimePlusItsOffset) {
