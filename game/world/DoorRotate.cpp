@@ -23,8 +23,17 @@ void DoorRotate::SetOpen(bool open) {
   if (anim) anim->SetBool("open", open);
 }
 
+void DoorRotate::FixedUpdate() {
+  // Runs before this step's trigger calls: no stay since the last one means
+  // nobody is left in the doorway.
+  if (!stayed_) SetOpen(false);
+  stayed_ = false;
+}
+
 void DoorRotate::OnTriggerStay(Collider& other) {
-  if (Opens(other)) SetOpen(true);
+  if (!Opens(other)) return;
+  stayed_ = true;
+  SetOpen(true);
 }
 
 void DoorRotate::OnTriggerExit(Collider& other) {

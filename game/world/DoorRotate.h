@@ -9,7 +9,8 @@ class Animator;
 // A hinged door that swings open while a customer, the player or a hauler
 // stands in its doorway and closes when one leaves (someone still inside
 // opens it again on the next physics step). The animator's bool "open" is
-// set only when the state changes.
+// set only when the state changes. A body that vanishes inside (a customer
+// back in its pool) sends no exit; the door closes a step after it is gone.
 class DoorRotate : public Component {
   GF_COMPONENT(DoorRotate)
 
@@ -22,11 +23,13 @@ class DoorRotate : public Component {
 
  protected:
   void Start() override;
+  void FixedUpdate() override;
   void OnTriggerStay(Collider& other) override;
   void OnTriggerExit(Collider& other) override;
 
  private:
   void SetOpen(bool open);
+  bool stayed_ = false;  // an opener was inside during the last physics step
 };
 
 }  // namespace gf

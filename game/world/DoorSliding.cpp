@@ -42,10 +42,20 @@ void DoorSliding::SlideTo(float rightX) {
   if (doorL) left_ = SlideLocalX(*doorL, -rightX, duration);
 }
 
+void DoorSliding::FixedUpdate() {
+  if (opening_ && !stayed_) {
+    opening_ = false;
+    SlideTo(initialXPos);
+  }
+  stayed_ = false;
+}
+
 void DoorSliding::OnTriggerStay(Collider& other) {
   // Starting the slide once per opening (not every step) keeps the leaves
   // on one tween each; a body still inside after another left reopens it.
-  if (!Opens(other) || opening_) return;
+  if (!Opens(other)) return;
+  stayed_ = true;
+  if (opening_) return;
   opening_ = true;
   SlideTo(initialXPos * 2.5f);
 }

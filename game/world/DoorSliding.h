@@ -9,7 +9,8 @@ class Transform;
 
 // A two-leaf sliding door: while a customer or the player stands in its
 // doorway the leaves slide out to ±2.5 × the right leaf's closed x, and slide
-// back when one leaves. Haulers do not open it.
+// back when one leaves. Haulers do not open it. A body that vanishes inside
+// sends no exit; the door closes a step after it is gone.
 class DoorSliding : public Component {
   GF_COMPONENT(DoorSliding)
 
@@ -26,6 +27,7 @@ class DoorSliding : public Component {
 
  protected:
   void Start() override;
+  void FixedUpdate() override;
   void OnTriggerStay(Collider& other) override;
   void OnTriggerExit(Collider& other) override;
 
@@ -33,6 +35,7 @@ class DoorSliding : public Component {
   void SlideTo(float rightX);
   TweenHandle right_, left_;
   bool opening_ = false;
+  bool stayed_ = false;  // an opener was inside during the last physics step
 };
 
 }  // namespace gf

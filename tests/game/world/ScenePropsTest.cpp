@@ -111,6 +111,18 @@ TEST(DoorRotateTest, ABodyStillInsideReopensAfterAnotherLeaves) {
   EXPECT_TRUE(f.anim->GetBool("open"));
 }
 
+TEST(DoorRotateTest, ABodyThatVanishesInsideLetsTheDoorClose) {
+  RotateFixture f;
+  SceneObject* body = f.MakeBody("Customer");
+  body->transform().SetPosition({0, 0, 0});
+  f.Advance(0.2);
+  ASSERT_TRUE(f.door->isOpen);
+  body->SetActive(false);  // back in the pool, with no exit callback
+  f.Advance(0.1);
+  EXPECT_FALSE(f.door->isOpen);
+  EXPECT_FALSE(f.anim->GetBool("open"));
+}
+
 class SlidingFixture : public DoorFixture {
  public:
   SlidingFixture() {
@@ -176,6 +188,18 @@ TEST(DoorSlidingTest, ADoorClosingWhenSomeoneIsStillInsideOpensAgain) {
   f.Advance(0.7);
   EXPECT_NEAR(f.RightX(), 1.5f, 1e-3);
   EXPECT_NEAR(f.LeftX(), -1.5f, 1e-3);
+}
+
+TEST(DoorSlidingTest, ABodyThatVanishesInsideLetsTheDoorClose) {
+  SlidingFixture f;
+  SceneObject* body = f.MakeBody("MainPlayer");
+  body->transform().SetPosition({0, 0, 0});
+  f.Advance(0.7);
+  ASSERT_NEAR(f.RightX(), 1.5f, 1e-3);
+  body->SetActive(false);
+  f.Advance(0.7);
+  EXPECT_NEAR(f.RightX(), 0.6f, 1e-4);
+  EXPECT_NEAR(f.LeftX(), -0.6f, 1e-4);
 }
 
 TEST(DoorPrefabTest, TheContentDoorsOpenForThePlayerInTheirDoorway) {
