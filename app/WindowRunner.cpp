@@ -160,11 +160,12 @@ class WindowRun {
   bool quit_ = false;
   bool debugUpgradeKey_ = false;
   size_t nextUpgradeAt_ = 0;
+  std::string debugCursor_;  // the upgrade target the last debug level went to
 };
 
 void WindowRun::DebugUpgrade() {
   std::string what;
-  UpgradeLevels::DebugAdvanceNext(what);
+  UpgradeLevels::DebugAdvanceNext(debugCursor_, what);
   Log::Info(what);
 }
 

@@ -148,19 +148,28 @@ void TargetsInScene(std::set<std::string>& names) {
 
 }  // namespace
 
-bool UpgradeLevels::DebugAdvanceNext(std::string& what) {
+bool UpgradeLevels::DebugAdvanceNext(std::string& cursor, std::string& what) {
   const GameManager* manager = GameManager::instance;
   if (!manager || !manager->dataUpgrade) {
     what = "debug upgrade: no game manager with an upgrade catalogue in this scene";
     return false;
   }
+  const auto& list = manager->dataUpgrade->listInfoUpgrade;
   std::set<std::string> present;
   TargetsInScene(present);
-  for (const InfoUpgrade& info : manager->dataUpgrade->listInfoUpgrade) {
+  size_t start = 0;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].targetName == cursor) {
+      start = i + 1;
+      break;
+    }
+  for (size_t k = 0; k < list.size(); ++k) {
+    const InfoUpgrade& info = list[(start + k) % list.size()];
     if (!present.count(info.targetName)) continue;
     for (TypeActionUpgrade track : {TypeActionUpgrade::Speed, TypeActionUpgrade::Stack}) {
       if (IsMax(info, track)) continue;
       AdvanceFree(info, track);
+      cursor = info.targetName;
       what = "debug upgrade: \"" + info.targetName + "\" " + TypeActionUpgradeName(track) +
              " now level " + std::to_string(Level(info, track));
       return true;

@@ -50,11 +50,12 @@ class UpgradeLevels {
   // Advances the next level without payment (debug tools), logged as such.
   static UpgradeResult AdvanceFree(const InfoUpgrade& info, TypeActionUpgrade track);
 
-  // The debug purchase: the next level of the first catalogue target that
-  // has an active component in the scene and a track not at max (Speed
-  // before Stack), so presses walk the catalogue as targets max out. False
-  // when there is none (or no game manager); `what` says what happened.
-  static bool DebugAdvanceNext(std::string& what);
+  // The debug purchase: the next level of the next catalogue target after
+  // `cursor` (the name of the one advanced last; empty: from the start),
+  // wrapping, that has an active component in the scene and a track not at
+  // max (Speed before Stack). Moves the cursor to it. False when there is
+  // none (or no game manager); `what` says what happened.
+  static bool DebugAdvanceNext(std::string& cursor, std::string& what);
   // The debug purchase of one named target's track.
   static UpgradeResult DebugAdvance(const std::string& targetName, TypeActionUpgrade track,
                                     std::string& what);

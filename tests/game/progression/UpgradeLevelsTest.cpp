@@ -8,6 +8,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/PlayerPrefSave.h"
+#include "game/core/UpgradeTarget.h"
 #include "tests/game/support/FarmFixture.h"
 
 namespace gf {
@@ -19,6 +20,14 @@ class UpgradeListener : public Component {
  public:
   std::vector<MessageUpgrade> messages;
   void On(const std::any& payload) { messages.push_back(std::any_cast<MessageUpgrade>(payload)); }
+};
+
+class NamedTarget : public Component, public UpgradeTarget {
+  GF_COMPONENT(NamedTarget)
+
+ public:
+  std::string name;
+  const std::string& UpgradeTargetName() const override { return name; }
 };
 
 InfoUpgrade Target(const std::string& name, std::vector<InfoLevelUpgrade> speed,
@@ -197,25 +206,38 @@ TEST(UpgradeLevelsTest, ASavedLevelPastTheTrackIsMaxAndReadsTheLastEntry) {
   EXPECT_EQ(UpgradeLevels::BuyWithMoney(info, kSpeed), UpgradeResult::AtMax);
 }
 
-TEST(UpgradeLevelsTest, TheDebugPurchaseWalksTargetsPresentInTheScene) {
-  // The fixture's catalogue: "Player" (Stack 3 levels, the player's carrier
-  // is in the scene) and "Juicer" (both tracks, 2 levels, nothing in the scene).
+TEST(UpgradeLevelsTest, TheDebugPurchaseTakesTurnsAmongTargetsPresentInTheScene) {
+  // The fixture's catalogue: "Player" (Stack, 3 levels) and "Juicer" (Speed
+  // and Stack, 2 levels each); "Hen" is added with its object inactive.
   LevelsFixture f;
+  f.upgrades().listInfoUpgrade.push_back(
+      Target("Hen", {{0, TypeUpgrade::Money, 5}, {1, TypeUpgrade::Money, 4}}));
   f.carrier().nameUpgrade = "Player";
+  f.Create("Juicer")->AddComponent<NamedTarget>().name = "Juicer";
+  SceneObject* hen = f.Create("Hen");
+  hen->AddComponent<NamedTarget>().name = "Hen";
+  hen->SetActive(false);
   PlayerPrefSave::SetMoney(5);
-  std::string what;
-  EXPECT_TRUE(UpgradeLevels::DebugAdvanceNext(what)) << what;
-  EXPECT_TRUE(UpgradeLevels::DebugAdvanceNext(what)) << what;
-  EXPECT_EQ(PlayerPrefSave::GetLevelUpgrade("Player", kStack), 2);
-  EXPECT_FALSE(UpgradeLevels::DebugAdvanceNext(what)) << "Juicer has no component in the scene";
-  EXPECT_EQ(PlayerPrefSave::GetLevelUpgrade("Juicer", kSpeed), 0);
-  ASSERT_EQ(f.listener->messages.size(), 2u);
-  EXPECT_EQ(f.listener->messages[1].targetName, "Player");
-  EXPECT_EQ(f.listener->messages[1].type, kStack);
-  EXPECT_DOUBLE_EQ(PlayerPrefSave::Money(), 5);
 
-  EXPECT_EQ(UpgradeLevels::DebugAdvance("Juicer", kSpeed, what), UpgradeResult::Bought) << what;
-  EXPECT_EQ(UpgradeLevels::DebugAdvance("Juicer", kSpeed, what), UpgradeResult::AtMax) << what;
+  const std::pair<const char*, TypeActionUpgrade> expected[] = {
+      {"Player", kStack}, {"Juicer", kSpeed}, {"Player", kStack}, {"Juicer", kStack}};
+  std::string cursor, what;
+  for (const auto& [name, track] : expected) {
+    ASSERT_TRUE(UpgradeLevels::DebugAdvanceNext(cursor, what)) << what;
+    EXPECT_EQ(cursor, name);
+    EXPECT_EQ(f.listener->messages.back().targetName, name) << what;
+    EXPECT_EQ(f.listener->messages.back().type, track) << what;
+  }
+  EXPECT_FALSE(UpgradeLevels::DebugAdvanceNext(cursor, what)) << "all present targets at max";
+  EXPECT_EQ(f.listener->messages.size(), 4u);
+  EXPECT_EQ(PlayerPrefSave::GetLevelUpgrade("Hen", kSpeed), 0) << "inactive: not in the scene";
+  EXPECT_DOUBLE_EQ(PlayerPrefSave::Money(), 5) << "debug levels are free";
+
+  std::string unknown = "Nobody";
+  hen->SetActive(true);
+  EXPECT_TRUE(UpgradeLevels::DebugAdvanceNext(unknown, what)) << "an unknown cursor starts over";
+  EXPECT_EQ(unknown, "Hen");
+  EXPECT_EQ(UpgradeLevels::DebugAdvance("Hen", kSpeed, what), UpgradeResult::AtMax) << what;
   EXPECT_EQ(UpgradeLevels::DebugAdvance("Nobody", kSpeed, what), UpgradeResult::EmptyTrack);
 }
 
