@@ -4,6 +4,7 @@
 
 #include "game/core/EventDispatcher.h"
 #include "game/core/PlayerPrefSave.h"
+#include "game/progression/UpgradeLevels.h"
 #include "tests/game/support/FarmFixture.h"
 
 namespace gf {
@@ -85,6 +86,20 @@ TEST(CameraOverviewTest, AnUpgradeMessageFocusesTheCameraOnTheCarrier) {
   EXPECT_EQ(f.carrier().MaxProduct, 6);
   EXPECT_TRUE(f.overview->isViewing);
   EXPECT_TRUE(f.rig->activeSelf());
+}
+
+TEST(CameraOverviewTest, ALevelBoughtThroughTheRulesShowsTheUpgradedCarrier) {
+  OverviewFixture f;
+  f.carrier().nameUpgrade = "Player";
+  PlayerPrefSave::SetMoney(25);
+  const InfoUpgrade* info = f.upgrades().Find("Player");
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(UpgradeLevels::BuyWithMoney(*info, TypeActionUpgrade::Stack), UpgradeResult::Bought);
+  EXPECT_EQ(f.carrier().MaxProduct, 6);
+  EXPECT_DOUBLE_EQ(PlayerPrefSave::Money(), 15);
+  EXPECT_TRUE(f.overview->isViewing);
+  f.Advance(2.05);
+  EXPECT_FALSE(f.rig->activeSelf());
 }
 
 }  // namespace
