@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -32,6 +33,9 @@ const char* Usage() {
          "  --check               check the game's invariants every frame; exit 3 naming\n"
          "                        the invariant and the frame when one breaks\n"
          "  --frame-log FILE      number each frame in the save and log what it saved\n"
+         "  --fps                 window: show the frame rate at the top-left corner\n"
+         "  --upgrade-at S        window: at S seconds of game time buy the next upgrade\n"
+         "                        level for free, as the U key does (may be repeated)\n"
          "  --width W --height H  window size (default 540x960)\n"
          "  --help                show this text\n";
 }
@@ -60,6 +64,15 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       o.autoplay = true;
     } else if (flag == "--check") {
       o.check = true;
+    } else if (flag == "--fps") {
+      o.fps = true;
+    } else if (flag == "--upgrade-at") {
+      double s = 0;
+      if (!value(v)) return fail("--upgrade-at needs a number of seconds");
+      if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0)
+        return fail("--upgrade-at: '" + v + "' is not a non-negative number");
+      if (o.upgradeAt.size() >= 1000) return fail("--upgrade-at: at most 1000 of them");
+      o.upgradeAt.push_back(s);
     } else if (flag == "--help" || flag == "-h") {
       o.help = true;
     } else if (flag == "--seconds") {
@@ -106,6 +119,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (o.record && o.replay) return fail("--record and --replay cannot be used together");
   if (o.autoplay && o.replay) return fail("--autoplay and --replay cannot be used together");
+  if (o.headless && o.fps) return fail("--fps works in a window only");
+  if (o.headless && !o.upgradeAt.empty()) return fail("--upgrade-at works in a window only");
+  std::sort(o.upgradeAt.begin(), o.upgradeAt.end());
   return result;
 }
 

@@ -24,6 +24,10 @@ struct CommandLine {
   // Each frame's number goes into the save, and what the frame saved into
   // this log just before its commit (for crash tests).
   std::optional<std::string> frameLog;
+  // Window only, for looking at the game: the frame-rate readout, and free
+  // debug upgrades at these game times (as the U key gives), in order.
+  bool fps = false;
+  std::vector<double> upgradeAt;
   int width = 540;
   int height = 960;
   bool widthGiven = false;

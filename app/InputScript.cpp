@@ -8,6 +8,9 @@
 #include <memory>
 #include <sstream>
 
+#include "engine/core/Log.h"
+#include "game/progression/UpgradeLevels.h"
+
 namespace gf {
 namespace {
 
@@ -90,7 +93,17 @@ class LineReader {
   int readErrno_ = 0;
 };
 
+constexpr size_t kMaxTargetName = 200;
+
 }  // namespace
+
+void PlayUpgrades(const InputFrame& frame) {
+  for (const InputUpgrade& u : frame.upgrades) {
+    std::string what;
+    UpgradeLevels::DebugAdvance(u.targetName, u.track, what);
+    Log::Info(what);
+  }
+}
 
 const char* KeyName(Key key) {
   for (const auto& [k, text] : kKeyNames)
@@ -174,7 +187,7 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
       if (!std::isfinite(dt) || dt <= 0 || dt > 1)
         return fail("a frame lasts more than 0 and at most 1 second");
       lastFrame = frame;
-      script.frames.push_back({dt, {}, {}});
+      script.frames.push_back({dt, {}, {}, {}});
     } else if (tag == "p" || tag == "m" || tag == "r") {
       if (script.frames.empty()) return fail("an event before the first frame line");
       float x = 0, y = 0;
@@ -193,6 +206,25 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
       const auto key = KeyFromName(name);
       if (!key) return fail("no key \"" + name + "\"");
       script.frames.back().keys.emplace_back(*key, down == 1);
+    } else if (tag == "upgrade") {
+      if (script.frames.empty()) return fail("an event before the first frame line");
+      const std::string usage = "expected \"upgrade TARGET Speed|Stack\"";
+      const size_t begin = line.find_first_not_of(" \t", tag.size());
+      const size_t end = line.find_last_not_of(" \t");
+      const size_t cut = end == std::string::npos ? end : line.find_last_of(" \t", end);
+      if (begin == std::string::npos || cut == std::string::npos || cut < begin) return fail(usage);
+      const std::string trackName = line.substr(cut + 1, end - cut);
+      const size_t nameEnd = line.find_last_not_of(" \t", cut);
+      const std::string target = line.substr(begin, nameEnd + 1 - begin);
+      InputUpgrade upgrade{target, TypeActionUpgrade::Speed};
+      if (trackName == "Stack")
+        upgrade.track = TypeActionUpgrade::Stack;
+      else if (trackName != "Speed")
+        return fail(usage + "; no track \"" + trackName + "\"");
+      if (target.size() > kMaxTargetName)
+        return fail("an upgrade target name longer than " + std::to_string(kMaxTargetName) +
+                    " bytes");
+      script.frames.back().upgrades.push_back(std::move(upgrade));
     } else {
       return fail("unknown line \"" + tag + "\"");
     }
@@ -232,7 +264,8 @@ void InputRecorder::Fail() {
 }
 
 void InputRecorder::WriteFrame(double dt, const std::vector<PointerEvent>& pointer,
-                               const std::vector<std::pair<Key, bool>>& keys) {
+                               const std::vector<std::pair<Key, bool>>& keys,
+                               const std::vector<InputUpgrade>& upgrades) {
   if (!file_ || !error_.empty()) return;
   errno = 0;
   // %.17g keeps every bit of the step, so a replay advances time exactly.
@@ -245,6 +278,8 @@ void InputRecorder::WriteFrame(double dt, const std::vector<PointerEvent>& point
                  static_cast<double>(e.position.y));
   }
   for (const auto& [key, down] : keys) std::fprintf(file_, "k %s %d\n", KeyName(key), down ? 1 : 0);
+  for (const InputUpgrade& u : upgrades)
+    std::fprintf(file_, "upgrade %s %s\n", u.targetName.c_str(), TypeActionUpgradeName(u.track));
   // Flushed each frame, so a crash keeps what came before and a full disk
   // shows at the frame it fills up.
   if (std::fflush(file_) != 0 || std::ferror(file_)) Fail();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "game/core/UpgradeTypes.h"
 
 namespace gf {
 
@@ -20,14 +21,26 @@ namespace gf {
 //   m 600.0 500.0             pointer moved
 //   r 600.0 500.0             pointer released
 //   k W 1                     key W down (0: up)
+//   upgrade Player Stack      a free debug level of that target's track (the
+//                             name may hold spaces; the track is the last word)
 //
 // Event lines belong to the frame line above them. Frames without events
 // are still written, so a replay has every frame's step.
+struct InputUpgrade {
+  std::string targetName;
+  TypeActionUpgrade track = TypeActionUpgrade::Speed;
+};
+
 struct InputFrame {
   double dt = 1.0 / 60.0;
   std::vector<PointerEvent> pointer;
   std::vector<std::pair<Key, bool>> keys;
+  std::vector<InputUpgrade> upgrades;
 };
+
+// Gives the frame's debug upgrades (through the upgrade level rules, free,
+// each logged); call it where the frame's input is fed in.
+void PlayUpgrades(const InputFrame& frame);
 
 struct InputScript {
   // What a script may hold. A file is read in bounded pieces, so a device, a
@@ -55,7 +68,8 @@ class InputRecorder {
   bool Open(const std::string& path, uint64_t seed, std::string& error);
   // Does nothing once a write has failed; error() then says why.
   void WriteFrame(double dt, const std::vector<PointerEvent>& pointer,
-                  const std::vector<std::pair<Key, bool>>& keys);
+                  const std::vector<std::pair<Key, bool>>& keys,
+                  const std::vector<InputUpgrade>& upgrades = {});
   void Close();
   // Empty while every line written so far has reached the file.
   const std::string& error() const { return error_; }

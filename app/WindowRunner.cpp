@@ -34,7 +34,9 @@ int RunWindowed(Engine&, const CommandLine&, PrefsStore&, const ModelLibrary*, c
 #include "app/CommandLine.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/DeviceEvents.h"
 #include "engine/platform/FramePacer.h"
@@ -44,6 +46,8 @@ int RunWindowed(Engine&, const CommandLine&, PrefsStore&, const ModelLibrary*, c
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UiSystem.h"
+#include "game/progression/UpgradeLevels.h"
+#include "game/ui/SC_FPSCounter.h"
 
 namespace gf {
 namespace {
@@ -137,6 +141,10 @@ class WindowRun {
   void RememberSize();
   void DrawFrame();
   bool Finished() const;
+  // The U key and --upgrade-at: a free level for the next upgrade target,
+  // so the camera's level-up show can be seen without the popup.
+  void DebugUpgrade();
+  void ShowFpsCounter();
 
   Engine& engine_;
   const CommandLine& options_;
@@ -150,7 +158,23 @@ class WindowRun {
   Vec2 drawable_{0, 0};
   unsigned pausedBy_ = 0;
   bool quit_ = false;
+  bool debugUpgradeKey_ = false;
+  size_t nextUpgradeAt_ = 0;
+  std::string debugCursor_;  // the upgrade target the last debug level went to
 };
+
+void WindowRun::DebugUpgrade() {
+  std::string what;
+  UpgradeLevels::DebugAdvanceNext(debugCursor_, what);
+  Log::Info(what);
+}
+
+void WindowRun::ShowFpsCounter() {
+  World& world = engine_.world();
+  SceneObject* counter = world.CreateObject("FPS Counter");
+  counter->AddComponent<SC_FPSCounter>();
+  world.KeepAcrossLoads(counter);
+}
 
 void WindowRun::SetPausedBy(unsigned reason, bool on) {
   const bool was = pausedBy_ != 0;
@@ -243,11 +267,14 @@ int WindowRun::Run(const ModelLibrary* models) {
                                                                : "timer-paced"));
 
   engine_.phases().render = [this] { DrawFrame(); };
+  if (options_.fps) ShowFpsCounter();
   double last = -1;
   bool first = true;
   while (!Finished()) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_U)
+        debugUpgradeKey_ = true;
       switch (events_.Handle(e)) {
         case DeviceEvents::Signal::Quit:
           quit_ = true;
@@ -295,7 +322,15 @@ int WindowRun::Run(const ModelLibrary* models) {
     const int fps = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : 60;
     const double dt = last < 0 ? 1.0 / fps : std::clamp(now - last, 0.0, kMaxFrameSeconds);
     last = now;
+    if (debugUpgradeKey_) {
+      debugUpgradeKey_ = false;
+      DebugUpgrade();
+    }
     engine_.Frame(dt);
+    for (; nextUpgradeAt_ < options_.upgradeAt.size() &&
+           options_.upgradeAt[nextUpgradeAt_] <= Time::time() + 1e-9;
+         ++nextUpgradeAt_)
+      DebugUpgrade();
     window_->Swap();
     if (first) {
       first = false;

@@ -30,12 +30,12 @@ struct WindowHooks {
 // by default, resizable, high-DPI aware; --width/--height choose its size,
 // else the size it had last time (save keys "WindowWidth", "WindowHeight").
 // Mouse and the first finger drive the primary pointer, W/A/S/D and the
-// arrow keys are held keys, Escape calls onEscape. Focus loss, minimising
-// and going to the background commit the save store at once, pause (no
-// frames; the loop sleeps) and call onPause; a scripted run (--seconds)
-// only commits on focus loss and plays on, so it always ends. Frames are paced to
-// Time::targetFrameRate() (60 when unset) with adaptive vsync, else vsync,
-// else a timer. With --screenshot FILE the last frame is written at exit.
+// arrow keys are held keys, Escape calls onEscape, U gives a free debug
+// upgrade level (as --upgrade-at does at set times); --fps shows the frame rate. Focus loss,
+// minimising and going to the background commit the save store at once, pause (no frames; the loop
+// sleeps) and call onPause; a scripted run (--seconds) only commits on focus loss and plays on, so
+// it always ends. Frames are paced to Time::targetFrameRate() (60 when unset) with adaptive vsync,
+// else vsync, else a timer. With --screenshot FILE the last frame is written at exit.
 //
 // Returns the exit code: 0, or 1 after one line on stderr ("greenfield: no
 // display available; run with --headless ...", no OpenGL ES 3, missing

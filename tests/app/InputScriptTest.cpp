@@ -46,6 +46,56 @@ TEST_F(InputScriptTest, ARecordingReadsBackFrameByFrame) {
   EXPECT_EQ(script->frames[1].keys[0], std::make_pair(Key::W, true));
 }
 
+TEST_F(InputScriptTest, UpgradeLinesNameATargetAndATrackAndSurviveARecording) {
+  const std::string path = (dir_ / "upgrades.txt").string();
+  {
+    InputRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.Open(path, 1, error)) << error;
+    recorder.WriteFrame(0.5, {}, {});
+    recorder.WriteFrame(
+        0.5, {}, {},
+        {{"Player", TypeActionUpgrade::Stack}, {"Hen House", TypeActionUpgrade::Speed}});
+    recorder.Close();
+  }
+  std::string error;
+  const auto script = InputScript::Load(path, error);
+  ASSERT_TRUE(script) << error;
+  ASSERT_EQ(script->frames.size(), 2u);
+  EXPECT_TRUE(script->frames[0].upgrades.empty());
+  ASSERT_EQ(script->frames[1].upgrades.size(), 2u);
+  EXPECT_EQ(script->frames[1].upgrades[0].targetName, "Player");
+  EXPECT_EQ(script->frames[1].upgrades[0].track, TypeActionUpgrade::Stack);
+  EXPECT_EQ(script->frames[1].upgrades[1].targetName, "Hen House");
+  EXPECT_EQ(script->frames[1].upgrades[1].track, TypeActionUpgrade::Speed);
+
+  const auto spaced = InputScript::Load(
+      Write("spaced.txt", "greenfield-input 1\nf 1 0.5\nupgrade \t Cow  Speed \n"), error);
+  ASSERT_TRUE(spaced) << error;
+  ASSERT_EQ(spaced->frames[0].upgrades.size(), 1u);
+  EXPECT_EQ(spaced->frames[0].upgrades[0].targetName, "Cow");
+}
+
+TEST_F(InputScriptTest, ABadUpgradeLineFailsNamingTheLine) {
+  struct Case {
+    std::string body, says;
+  };
+  const Case cases[] = {
+      {"upgrade Player Stack\n", ":2: an event before the first frame line"},
+      {"f 1 0.5\nupgrade Player\n", ":3: expected \"upgrade TARGET Speed|Stack\""},
+      {"f 1 0.5\nupgrade Stack\n", ":3: expected \"upgrade TARGET Speed|Stack\""},
+      {"f 1 0.5\nupgrade\n", ":3: expected \"upgrade TARGET Speed|Stack\""},
+      {"f 1 0.5\nupgrade Player stack\n", "no track \"stack\""},
+      {"f 1 0.5\nupgrade " + std::string(201, 'x') + " Speed\n", "longer than 200 bytes"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(InputScript::Load(Write("bad.txt", "greenfield-input 1\n" + c.body), error))
+        << c.body;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.body << ": " << error;
+  }
+}
+
 TEST_F(InputScriptTest, TheLastLineNeedsNoLineEndAndCarriageReturnsAreDropped) {
   std::string error;
   const auto script = InputScript::Load(

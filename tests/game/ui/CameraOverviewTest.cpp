@@ -4,6 +4,7 @@
 
 #include "game/core/EventDispatcher.h"
 #include "game/core/PlayerPrefSave.h"
+#include "game/progression/UpgradeLevels.h"
 #include "tests/game/support/FarmFixture.h"
 
 namespace gf {
@@ -55,6 +56,27 @@ TEST(CameraOverviewTest, ASecondShowingWhileOneRunsIsDroppedWithItsAction) {
   EXPECT_FALSE(f.rig->activeSelf()) << "a showing with an action holds for 1 s after arriving";
 }
 
+TEST(CameraOverviewTest, AShowingWithAnActionRunsItOnArrivalAndReleasesTwoSecondsAfterTheCall) {
+  OverviewFixture f;
+  int shown = 0;
+  f.overview->ViewTarget(&f.target->transform(), [&] { ++shown; });
+  f.Advance(0.95);
+  EXPECT_EQ(shown, 0) << "the action waits for the 1 s glide";
+  f.Advance(0.1);
+  EXPECT_EQ(shown, 1);
+  f.Advance(0.85);
+  EXPECT_TRUE(f.rig->activeSelf());
+  EXPECT_TRUE(f.overview->isViewing);
+  f.Advance(0.1);
+  EXPECT_FALSE(f.rig->activeSelf());
+  EXPECT_FALSE(f.overview->isViewing);
+
+  // Once released, the next request shows again.
+  f.overview->ViewTarget(&f.player().transform(), [&] { ++shown; });
+  f.Advance(1.05);
+  EXPECT_EQ(shown, 2);
+}
+
 TEST(CameraOverviewTest, AnUpgradeMessageFocusesTheCameraOnTheCarrier) {
   OverviewFixture f;
   f.carrier().nameUpgrade = "Player";
@@ -64,6 +86,20 @@ TEST(CameraOverviewTest, AnUpgradeMessageFocusesTheCameraOnTheCarrier) {
   EXPECT_EQ(f.carrier().MaxProduct, 6);
   EXPECT_TRUE(f.overview->isViewing);
   EXPECT_TRUE(f.rig->activeSelf());
+}
+
+TEST(CameraOverviewTest, ALevelBoughtThroughTheRulesShowsTheUpgradedCarrier) {
+  OverviewFixture f;
+  f.carrier().nameUpgrade = "Player";
+  PlayerPrefSave::SetMoney(25);
+  const InfoUpgrade* info = f.upgrades().Find("Player");
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(UpgradeLevels::BuyWithMoney(*info, TypeActionUpgrade::Stack), UpgradeResult::Bought);
+  EXPECT_EQ(f.carrier().MaxProduct, 6);
+  EXPECT_DOUBLE_EQ(PlayerPrefSave::Money(), 15);
+  EXPECT_TRUE(f.overview->isViewing);
+  f.Advance(2.05);
+  EXPECT_FALSE(f.rig->activeSelf());
 }
 
 }  // namespace
