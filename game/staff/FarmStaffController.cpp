@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/physics/Collider.h"
 #include "engine/timing/TimerScheduler.h"
 #include "game/core/AgentSteering.h"
 #include "game/core/AnimatorParams.h"
@@ -41,26 +42,54 @@ void FarmStaffController::Start() {
 
 void FarmStaffController::Init(FieldController* _field) {
   listMove.clear();
+  cells_.clear();
   field = _field;
   pointStart = 0;
   checkComplete.Cancel();  // never two arrival checks
   if (field)
     for (const ItemOnField* cell : field->ListItemOnField)
-      if (cell) listMove.push_back(cell->transform().position());
+      if (cell) {
+        listMove.push_back(cell->transform().position());
+        cells_.push_back(cell);
+      }
   if (listMove.empty()) {
     Log::Warning(gameObject().name() + ": a farm job needs a field with cells");
     EndJob();
     return;
   }
   if (anim) anim->SetFloat(anim_param::kVelocity, 1);
+  touchedCell_ = false;
   if (agent) agent->SetDestination(listMove[0]);
   checkComplete = timing::EveryFrame(&gameObject(), [this] { CheckArrival(); });
   field->ActionFarmerAuto();
 }
 
-void FarmStaffController::CheckArrival() {
+bool FarmStaffController::ReachedCell() const {
   const Vec3& cell = listMove[static_cast<size_t>(pointStart)];
-  if (glm::distance(transform().position(), cell) >= kArrival) return;
+  if (glm::distance(transform().position(), cell) >= kArrival) return false;
+  // Cells a little over a unit apart can be passed within a unit without the
+  // body setting off the cell, which would then stay unplanted for good. So a
+  // cell counts once the body has touched it, or once the worker has stopped
+  // by it (a cell without a trigger, or one it cannot walk onto).
+  return touchedCell_ || !agent || !agent->hasPath();
+}
+
+void FarmStaffController::NoteCell(const Collider& other) {
+  if (!checkComplete.active() || static_cast<size_t>(pointStart) >= cells_.size()) return;
+  if (other.gameObject().GetComponent<ItemOnField>() == cells_[static_cast<size_t>(pointStart)])
+    touchedCell_ = true;
+}
+
+void FarmStaffController::OnTriggerEnter(Collider& other) {
+  NoteCell(other);
+}
+
+void FarmStaffController::OnTriggerStay(Collider& other) {
+  NoteCell(other);
+}
+
+void FarmStaffController::CheckArrival() {
+  if (!ReachedCell()) return;
   if (field->currentStatus == StatusField::havest) {
     HoldTool(1);
     SetAnimation(anim_param::kHarvesting);
@@ -71,6 +100,7 @@ void FarmStaffController::CheckArrival() {
   }
   ++pointStart;
   if (static_cast<size_t>(pointStart) < listMove.size()) {
+    touchedCell_ = false;
     if (agent) agent->SetDestination(listMove[static_cast<size_t>(pointStart)]);
     return;
   }

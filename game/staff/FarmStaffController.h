@@ -14,7 +14,9 @@
 namespace gf {
 
 class Animator;
+class Collider;
 class FieldController;
+class ItemOnField;
 class NavAgent;
 class SceneObject;
 
@@ -56,6 +58,8 @@ class FarmStaffController : public Component, public UpgradeTarget {
   void OnDisable() override;
   void Start() override;
   void Update() override;
+  void OnTriggerEnter(Collider& other) override;
+  void OnTriggerStay(Collider& other) override;
 
  private:
   void CheckArrival();
@@ -64,6 +68,14 @@ class FarmStaffController : public Component, public UpgradeTarget {
   void HoldTool(int index);
   // Fires a trigger unless it was the last one fired.
   void SetAnimation(const char* name);
+  // Notes when the body is in the trigger of the cell walked to.
+  void NoteCell(const Collider& other);
+  bool ReachedCell() const;
+
+  // The body has touched the current cell's trigger since the worker set off
+  // for it.
+  bool touchedCell_ = false;
+  std::vector<const ItemOnField*> cells_;  // the cells of listMove
 };
 
 }  // namespace gf
