@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "content/loader/ContentDatabase.h"
+#include "engine/core/Prefab.h"
 #include "engine/core/Time.h"
 #include "tests/game/staff/StaffFixture.h"
 
@@ -94,6 +96,25 @@ TEST(FarmStaffTest, AHarvestJobHarvestsEveryCellWithTheSickleAndTheNextTickPlant
   f.manager().FarmerStaffTick();  // a free field is a candidate again
   ASSERT_TRUE(worker.isWorking);
   ASSERT_TRUE(f.RunUntil([&] { return !worker.isWorking; }, 10));
+  EXPECT_EQ(field.currentStatus, StatusField::growing);
+}
+
+TEST(FarmStaffTest, TheShippedWorkerPlantsEveryCellOfTheShippedCropField) {
+  StaffFixture f;
+  const Prefab* fieldPrefab = SimFixture::Content().FindPrefab("prefabs/field_tomato");
+  const Prefab* workerPrefab = SimFixture::Content().FindPrefab("prefabs/farm_staff");
+  ASSERT_TRUE(fieldPrefab && workerPrefab);
+  SceneObject* fieldObject = fieldPrefab->Instantiate(f.world());
+  fieldObject->transform().SetPosition({4, 0, 8});
+  SceneObject* workerObject = workerPrefab->Instantiate(f.world());
+  workerObject->transform().SetPosition({-8, 0, 0});
+  f.Frame();
+  auto& field = *fieldObject->GetComponent<FieldController>();
+  auto& worker = *workerObject->GetComponent<FarmStaffController>();
+  f.manager().FarmerStaffTick();
+  ASSERT_TRUE(worker.isWorking);
+  ASSERT_TRUE(f.RunUntil([&] { return !worker.isWorking; }, 15));
+  for (const ItemOnField* cell : field.ListItemOnField) EXPECT_TRUE(cell->onTree);
   EXPECT_EQ(field.currentStatus, StatusField::growing);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "content/loader/ContentDatabase.h"
+#include "engine/core/Prefab.h"
 #include "engine/core/Time.h"
 #include "engine/timing/TimerScheduler.h"
 #include "game/core/GameStats.h"
@@ -146,6 +148,41 @@ TYPED_TEST(HaulerTest, JobAfterJobKeepsExactlyOneRouteCheck) {
     EXPECT_EQ(timers.pendingCount(), idle) << "job " << job;
   }
   EXPECT_EQ(TypeParam::Units(*this->target), this->before + 3);
+}
+
+// The shipped hauler and recycle bin: the stack size comes from the stack
+// track of the hauler's own target, and the bin's waiting point is close
+// enough for the body to walk into the bin.
+TEST(ShippedHaulerTest, CarriesAFullStackAndLosesWhatTheStallHasNoRoomForInTheShippedBin) {
+  for (const char* name : {"prefabs/shop_staff", "prefabs/machine_staff"}) {
+    SCOPED_TRACE(name);
+    StaffFixture f;
+    const Prefab* haulerPrefab = SimFixture::Content().FindPrefab(name);
+    const Prefab* binPrefab = SimFixture::Content().FindPrefab("prefabs/recycle_bin");
+    ASSERT_TRUE(haulerPrefab && binPrefab);
+    SceneObject* binObject = binPrefab->Instantiate(f.world());
+    binObject->transform().SetPosition({-12, 0, 12});
+    f.manager().recyle = binObject->GetComponent<RecyleController>();
+    SceneObject* o = haulerPrefab->Instantiate(f.world());
+    o->transform().SetPosition({-10, 0, 0});
+    StorageField& pile = f.Pile({0, 0, 0}, 0, 12, 10);
+    const bool shop = std::string(name) == "prefabs/shop_staff";
+    if (shop) {
+      f.Stall({10, 0, 6}, 0, 8, 6);
+    } else {
+      MachineKind::MakeTarget(f, {10, 0, 6}, 2);
+    }
+    f.Frame();
+    auto* carrier = o->GetComponent<CarrierController>();
+    ASSERT_NE(carrier, nullptr);
+    EXPECT_EQ(carrier->MaxProduct, 4) << "the stack track of its target";
+    const long recycled = GameStats::unitsRecycled;
+    shop ? f.manager().MiniMartStaffTick() : f.manager().MachineStaffTick();
+    ASSERT_TRUE(f.RunUntil([&] { return carrier->Count() == 4; }, 10));
+    EXPECT_EQ(pile.totalCurrent, 6);
+    ASSERT_TRUE(f.RunUntil([&] { return GameStats::unitsRecycled - recycled == 2; }, 30));
+    EXPECT_EQ(carrier->Count(), 0);
+  }
 }
 
 }  // namespace
