@@ -121,7 +121,6 @@ void GameManager::FarmerStaffTick() {
     ++idleRounds_;
     return;
   }
-  bool sent = false;
   for (size_t w = 0; w < ListFarmStaff.size(); ++w) {
     FarmStaffController* staff = ListFarmStaff[w];
     if (!CanWork(staff) || staff->isWorking) continue;
@@ -131,11 +130,10 @@ void GameManager::FarmerStaffTick() {
       field->objStaff = &staff->gameObject();
       staff->isWorking = true;
       staff->Init(field);
-      sent = true;
+      ++jobsSent_;
       break;
     }
   }
-  if (sent) ++sendingRounds_;
 }
 
 void GameManager::BuildMiniMartWork() {
@@ -178,7 +176,6 @@ void GameManager::MiniMartStaffTick() {
     return;
   }
   BuildMiniMartWork();
-  bool sent = false;
   for (size_t j = 0; j < workDataMiniMarts.size(); ++j) {
     const WorkData job = workDataMiniMarts[j];
     auto* stall = static_cast<StallController*>(job.WorkTo);
@@ -188,10 +185,9 @@ void GameManager::MiniMartStaffTick() {
       stall->objStaff = &staff->gameObject();
       staff->isWorking = true;
       staff->Init(job.WorkFrom, stall, recyle);
-      sent = true;
+      ++jobsSent_;
     }
   }
-  if (sent) ++sendingRounds_;
 }
 
 void GameManager::MachineStaffTick() {
@@ -200,7 +196,6 @@ void GameManager::MachineStaffTick() {
     return;
   }
   BuildMachineWork();
-  bool sent = false;
   for (size_t j = 0; j < workDataMachines.size(); ++j) {
     const WorkData job = workDataMachines[j];
     auto* machine = static_cast<MachineController*>(job.WorkTo);
@@ -210,10 +205,9 @@ void GameManager::MachineStaffTick() {
       machine->objStaff = &staff->gameObject();
       staff->isWorking = true;
       staff->Init(job.WorkFrom, machine, recyle, job.numberMaterial);
-      sent = true;
+      ++jobsSent_;
     }
   }
-  if (sent) ++sendingRounds_;
 }
 
 void GameManager::RemoveFarmerStaff(FarmStaffController* staff, FieldController* field) {

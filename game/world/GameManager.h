@@ -110,9 +110,9 @@ class GameManager : public Component {
   std::vector<WorkData> workDataMachines;
 
   // Ticks run so far that had no worker of their kind to send (all kinds
-  // together), and ticks that sent at least one worker on a job.
+  // together), and the jobs handed out by all ticks.
   long idleStaffRounds() const { return idleRounds_; }
-  long sendingStaffRounds() const { return sendingRounds_; }
+  long staffJobsSent() const { return jobsSent_; }
 
   void Reflect(Reflector& r) override;
 
@@ -123,7 +123,7 @@ class GameManager : public Component {
 
  private:
   long idleRounds_ = 0;
-  long sendingRounds_ = 0;
+  long jobsSent_ = 0;
   std::vector<WorkData> workScratch_;  // sorting room shared by both lists
 };
 

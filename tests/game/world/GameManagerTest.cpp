@@ -131,6 +131,7 @@ TEST(GameManagerTest, AStallTakenByOneJobIsPassedOverByTheLessUrgentOnes) {
   EXPECT_EQ(first.storage, &fuller) << "the fuller pile is the more urgent source";
   EXPECT_EQ(stall.objStaff, &first.gameObject());
   EXPECT_FALSE(second.isWorking) << "one hauler per stall";
+  EXPECT_EQ(f.manager().staffJobsSent(), 1);
 }
 
 TEST(GameManagerTest, EqualScoresAreServedInRegistryOrderStorageFirst) {
