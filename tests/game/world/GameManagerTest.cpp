@@ -233,6 +233,18 @@ TEST(GameManagerTest, EachIdleFarmWorkerTakesTheFirstFreeFieldThatIsNotGrowing) 
   }
 }
 
+TEST(GameManagerTest, AWorkerSwitchedOffIsPassedOverSoItsJobGoesToTheNextOne) {
+  StaffFixture f;
+  MiniMartStaffController& off = f.ShopHauler({-5, 0, 0});
+  MiniMartStaffController& on = f.ShopHauler({-5, 0, 3});
+  f.Pile({0, 0, 0}, 0, 8, 4);
+  StallController& stall = f.Stall({6, 0, 0}, 0, 8, 0);
+  off.gameObject().SetActive(false);
+  f.manager().MiniMartStaffTick();
+  EXPECT_FALSE(off.isWorking) << "it could never walk the job, and the stall would stay taken";
+  EXPECT_EQ(stall.objStaff, &on.gameObject());
+}
+
 TEST(GameManagerTest, AJobEndFreesTheWorkerAndItsTarget) {
   StaffFixture f;
   FarmStaffController& farmer = f.FarmWorker({-8, 0, 0});
