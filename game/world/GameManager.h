@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/timing/Subscription.h"
 #include "game/core/UpgradeTypes.h"
+#include "game/staff/WorkData.h"
 
 namespace gf {
 
@@ -78,12 +79,40 @@ class GameManager : public Component {
   // and a level past the end reads the last entry; both are logged once.
   float ValueUpgrade(const std::string& targetName, int Level, TypeActionUpgrade typeAction) const;
 
-  // Start the repeating work-assignment rounds (scheduled at start-up).
-  void AssignFarmStaff();
+  // Work assignment. Each Assign… starts a repeating tick (every second, the
+  // first one second after the call); start-up calls the farm and shop ones
+  // after 2 s and the machine one after 3 s. The ticks run until the manager
+  // is destroyed.
+  void AssignFarmerStaff();
   void AssignMiniMartStaff();
   void AssignMachineStaff();
-  // Rounds run so far: with nobody to send, and with workers (tests).
-  long idleStaffRounds() const { return staffRounds_[0]; }
+  // One tick of each kind (the timers call these). Farm: each idle farm
+  // worker, in list order, takes the first free field that is not growing.
+  // Shop and machine: the candidate jobs are rebuilt and, most urgent first,
+  // each takes the first idle hauler unless its target is taken by then.
+  void FarmerStaffTick();
+  void MiniMartStaffTick();
+  void MachineStaffTick();
+  // Rebuild workDataMiniMarts / workDataMachines: every pile feeding a stall
+  // (a machine's material slot) of its product that needs goods, sorted by
+  // score, most urgent first, equal scores in registry order.
+  void BuildMiniMartWork();
+  void BuildMachineWork();
+  // A job is over: the worker is idle and the target free again. Called by
+  // the worker itself.
+  void RemoveFarmerStaff(FarmStaffController* staff, FieldController* field);
+  void RemoveMiniMartStaff(MiniMartStaffController* staff, StallController* stall);
+  void RemoveMachineStaff(MachineStaffController* staff, MachineController* machine);
+
+  // The candidates of the last shop and machine ticks; working data, kept
+  // between ticks only so their storage is reused.
+  std::vector<WorkData> workDataMiniMarts;
+  std::vector<WorkData> workDataMachines;
+
+  // Ticks run so far that had no worker of their kind to send (all kinds
+  // together), and the jobs handed out by all ticks.
+  long idleStaffRounds() const { return idleRounds_; }
+  long staffJobsSent() const { return jobsSent_; }
 
   void Reflect(Reflector& r) override;
 
@@ -93,8 +122,9 @@ class GameManager : public Component {
   void OnDestroy() override;
 
  private:
-  void StaffRound(size_t workers);
-  long staffRounds_[2] = {0, 0};
+  long idleRounds_ = 0;
+  long jobsSent_ = 0;
+  std::vector<WorkData> workScratch_;  // sorting room shared by both lists
 };
 
 }  // namespace gf
