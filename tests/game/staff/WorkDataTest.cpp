@@ -21,8 +21,9 @@ TEST(WorkDataTest, SortingPutsLowScoresFirstAndKeepsTheOrderOfEqualOnes) {
       const WorkData& a = sorted[i - 1];
       const WorkData& b = sorted[i];
       ASSERT_LE(a.percentOfWork, b.percentOfWork) << i;
-      if (a.percentOfWork == b.percentOfWork)
+      if (a.percentOfWork == b.percentOfWork) {
         ASSERT_LT(a.numberMaterial, b.numberMaterial) << "equal scores out of order at " << i;
+      }
     }
   }
   std::vector<WorkData> one = {{nullptr, nullptr, 0.5f, 3}};
