@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "content/loader/ContentDatabase.h"
 #include "engine/core/Prefab.h"
+#include "engine/nav/NavAgent.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameStats.h"
 #include "game/core/PlayerPrefSave.h"
@@ -191,6 +193,56 @@ TEST(AnimalTest, ASpeedUpgradeDuringTheWaitKeepsTheRunningCountdown) {
   EXPECT_NEAR(chicken.imgTime->fillAmount, 0.5f, 0.06f) << "the ring follows the running 20 s";
   f.Advance(10.5);
   EXPECT_NE(chicken.statusAnimal, StatusAnimal::waitHarvest);
+}
+
+TEST(AnimalTest, TheShippedAnimalsEatWithTheirOwnBubbles) {
+  struct Case {
+    const char* prefab;
+    int idProduct;
+    const char* nameUpgrade;
+  };
+  for (const Case& c : {Case{"prefabs/chicken", 5, "Chicken"}, Case{"prefabs/cow", 6, "Cow"}}) {
+    SCOPED_TRACE(c.prefab);
+    AnimalFixture f;
+    const Prefab* prefab = SimFixture::Content().FindPrefab(c.prefab);
+    ASSERT_NE(prefab, nullptr);
+    SceneObject* o = prefab->Instantiate(f.world());
+    ASSERT_NE(o, nullptr);
+    o->transform().SetPosition(f.eatSpot->transform().position());
+    auto* animal = o->GetComponent<Animal>();
+    ASSERT_NE(animal, nullptr);
+    EXPECT_EQ(animal->idProduct, c.idProduct);
+    EXPECT_EQ(animal->nameUpgrade, c.nameUpgrade);
+    ASSERT_NE(animal->txtCount, nullptr);
+    ASSERT_NE(animal->imgTime, nullptr);
+    ASSERT_NE(animal->objFood, nullptr);
+    ASSERT_NE(animal->objTimer, nullptr);
+    EXPECT_EQ(animal->agent, o->GetComponent<NavAgent>());
+    // The pen's spots and piles come from the map.
+    animal->posEat = &f.eatSpot->transform();
+    animal->posIdle = &f.idleSpot->transform();
+    animal->targetFood = f.feed;
+    animal->storageAnimal = f.produce;
+    f.Feed(4);
+    f.Advance(1.5);
+    EXPECT_EQ(animal->statusAnimal, StatusAnimal::full);
+    EXPECT_EQ(animal->txtCount->text, "4/4");
+    EXPECT_TRUE(animal->objFood->activeSelf()) << "until it lies down to rest";
+    EXPECT_FALSE(animal->objTimer->activeSelf());
+  }
+}
+
+TEST(AnimalTest, AnAnimalWithoutItsPenStandsStill) {
+  AnimalFixture f;
+  f.Feed(4);
+  SceneObject* o = SimFixture::Content().FindPrefab("prefabs/chicken")->Instantiate(f.world());
+  o->transform().SetPosition({0, 0, 3});
+  f.Advance(2);
+  const Animal& animal = *o->GetComponent<Animal>();
+  EXPECT_EQ(animal.statusAnimal, StatusAnimal::hungry);
+  EXPECT_EQ(animal.eatCurrent, 0);
+  EXPECT_EQ(f.feed->totalCurrent, 4);
+  EXPECT_EQ(f.manager().ListAnimal.size(), 1u) << "still listed with the game manager";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "content/loader/ContentDatabase.h"
 #include "engine/physics/RigidBody.h"
 #include "game/core/GameStats.h"
 #include "game/player/CarrierController.h"
@@ -168,6 +169,37 @@ TEST(FruitTreeTest, TheTreePopsInWithABounceEveryTimeItIsShown) {
     EXPECT_NEAR(o->transform().localScale().y, 2, 1e-3) << "back to its own scale";
     o->SetActive(false);
   }
+}
+
+TEST(FruitTreeTest, TheShippedTreeDropsApplesThePlayerCanPick) {
+  TreeFixture f;
+  ItemProduct apple = f.products().listProduct[0];
+  apple.name = "Apple";
+  f.products().listProduct.push_back(apple);  // id 3, as in the game's catalogue
+  const Prefab* prefab = SimFixture::Content().FindPrefab("prefabs/fruit_tree");
+  ASSERT_NE(prefab, nullptr);
+  SceneObject* o = prefab->Instantiate(f.world());
+  ASSERT_NE(o, nullptr);
+  o->transform().SetPosition({10, 0, 10});
+  auto& tree = *o->GetComponent<FruitTreeController>();
+  tree.harvestTime = 9;
+  f.Frame();
+  f.startTime = Time::time();
+  ASSERT_FALSE(tree.listGrowUp.empty());
+  EXPECT_NEAR(f.At([&] { return AnyRed(tree); }, 20), 1, kSlack);
+  ASSERT_GE(f.At([&] { return !tree.listHarvest.empty(); }, 20), 0);
+  f.Advance(1.0);
+  SceneObject* fruit = tree.listHarvest.front();
+  const Vec3 lying = fruit->transform().position();
+  EXPECT_LT(lying.y, 0.6f) << "it fell to the ground";
+  f.PutPlayer({lying.x, 0, lying.z});
+  f.Advance(0.3);
+  EXPECT_FALSE(fruit->activeSelf());
+  // Apples that landed side by side are picked together.
+  const std::vector<int> stack = f.StackIds(f.carrier());
+  ASSERT_FALSE(stack.empty());
+  for (int id : stack) EXPECT_EQ(id, 3);
+  EXPECT_EQ(tree.listHarvest.size() + stack.size(), 2u) << "two have fallen by now";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/loader/ContentDatabase.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/RigidBody.h"
 #include "game/core/GameStats.h"
@@ -140,6 +141,26 @@ TEST(TreeStaffTest, TheWorkerPicksUntilFullDeliversAndWaitsByTheTreeWithTheRest)
   EXPECT_TRUE(f.tree->listHarvest.empty());
   EXPECT_EQ(f.stall->currentProduct, 4);
   EXPECT_EQ(f.StackIds(Stack(worker)), (std::vector<int>{2, 2}));
+}
+
+TEST(TreeStaffTest, TheShippedWorkerPicksFromItsTree) {
+  TreeStaffFixture f(10, 1, 9);
+  const Prefab* prefab = SimFixture::Content().FindPrefab("prefabs/tree_staff");
+  ASSERT_NE(prefab, nullptr);
+  SceneObject* o = prefab->Instantiate(f.world());
+  ASSERT_NE(o, nullptr);
+  o->transform().SetPosition({0, 0, 4});
+  EXPECT_EQ(o->tag(), "TreeStaff");
+  auto& worker = *o->GetComponent<TreeStaffController>();
+  ASSERT_NE(worker.carrierController, nullptr);
+  EXPECT_EQ(worker.carrierController->typeCarrier, TypeCarrier::StaffTree);
+  ASSERT_NE(worker.agent, nullptr);
+  worker.TreeController = f.tree;  // set per worker in the map
+  worker.stall = f.stall;
+  f.Frame();
+  EXPECT_FLOAT_EQ(worker.agent->speed, worker.speedBase);
+  ASSERT_GE(f.At([&] { return worker.carrierController->Count() == 1; }, 30), 0);
+  EXPECT_TRUE(f.tree->listHarvest.empty());
 }
 
 }  // namespace
