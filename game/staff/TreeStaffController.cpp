@@ -115,8 +115,11 @@ void TreeStaffController::ChooseTarget() {
     if (item.percentToDone < best->percentToDone) best = &item;
   Transform* spot = best->_stall ? best->_stall->posWait : best->_machine->posWait;
   if (!spot) {
-    Log::Error("tree worker " + gameObject().Path() + ": its " +
-               (best->_stall ? "stall" : "machine") + " has no posWait");
+    // Asked again every frame: say it once.
+    if (!warnedNoSpot_)
+      Log::Error("tree worker " + gameObject().Path() + ": its " +
+                 (best->_stall ? "stall" : "machine") + " has no posWait");
+    warnedNoSpot_ = true;
     return;
   }
   result = *best;
@@ -157,7 +160,13 @@ void TreeStaffController::Unload() {
     SetVelocity(1);
     action = TypeActionTreeStaff::recycle;
     posWait = recyle ? recyle->posWait : nullptr;
-    if (posWait) GoTo(posWait->position());
+    if (posWait) {
+      GoTo(posWait->position());
+    } else if (!warnedNoBin_) {
+      // Without a bin it keeps its load and tries its targets again.
+      Log::Error("tree worker " + gameObject().Path() + ": the map has no recycle bin to stand at");
+      warnedNoBin_ = true;
+    }
     return;
   }
   LeaveTarget();

@@ -80,6 +80,8 @@ class TreeStaffController : public Component {
   void LeaveTarget();
 
   bool broken_ = false;  // its tree is missing: it stands still
+  bool warnedNoSpot_ = false;
+  bool warnedNoBin_ = false;
   bool hasGoal_ = false;
   Vec3 goal_{0, 0, 0};
 };
