@@ -245,5 +245,26 @@ TEST(AnimalTest, AnAnimalWithoutItsPenStandsStill) {
   EXPECT_EQ(f.manager().ListAnimal.size(), 1u) << "still listed with the game manager";
 }
 
+TEST(AnimalTest, BadValuesInTheMapAreToldByObjectAndField) {
+  struct Case {
+    const char* scene;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"objects": [{"name": "Hen", "prefab": "@prefabs/chicken", "set": {"Animal": {"totalEat": 0}}}]})",
+       "bad.json: #Hen: Animal.totalEat: must be at least 1"},
+      {R"({"objects": [{"name": "Cow", "prefab": "@prefabs/cow", "set": {"Animal": {"timeDelay": -1}}}]})",
+       "bad.json: #Cow: Animal.timeDelay: the step period must be a number above 0"},
+      {R"({"objects": [{"name": "Cow", "prefab": "@prefabs/cow", "set": {"Animal": {"nameUpgrade": ""}}}]})",
+       "bad.json: #Cow: Animal.nameUpgrade: an animal needs an upgrade target name"},
+  };
+  for (const Case& c : cases) {
+    SimFixture sim;
+    std::string error;
+    EXPECT_FALSE(SimFixture::Content().LoadSceneText(c.scene, "bad.json", sim.world(), error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 }  // namespace
 }  // namespace gf

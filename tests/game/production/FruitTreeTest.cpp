@@ -202,5 +202,26 @@ TEST(FruitTreeTest, TheShippedTreeDropsApplesThePlayerCanPick) {
   EXPECT_EQ(tree.listHarvest.size() + stack.size(), 2u) << "two have fallen by now";
 }
 
+TEST(FruitTreeTest, BadValuesInTheMapAreToldByObjectAndField) {
+  struct Case {
+    const char* scene;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"objects": [{"name": "Tree", "prefab": "@prefabs/fruit_tree", "set": {"FruitTreeController": {"harvestTime": 0}}}]})",
+       "bad.json: #Tree: FruitTreeController.harvestTime: must be a number of seconds above 0"},
+      {R"({"objects": [{"name": "Tree", "prefab": "@prefabs/fruit_tree", "set": {"FruitTreeController": {"totalFruitMax": 0}}}]})",
+       "bad.json: #Tree: FruitTreeController.totalFruitMax: must be at least 1"},
+      {R"({"objects": [{"name": "Tree", "components": [{"type": "FruitTreeController"}]}]})",
+       "bad.json: #Tree: FruitTreeController.prefFruit: a tree needs its fruit template"},
+  };
+  for (const Case& c : cases) {
+    SimFixture sim;
+    std::string error;
+    EXPECT_FALSE(SimFixture::Content().LoadSceneText(c.scene, "bad.json", sim.world(), error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 }  // namespace
 }  // namespace gf

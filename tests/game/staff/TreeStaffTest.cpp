@@ -163,5 +163,24 @@ TEST(TreeStaffTest, TheShippedWorkerPicksFromItsTree) {
   EXPECT_TRUE(f.tree->listHarvest.empty());
 }
 
+TEST(TreeStaffTest, BadValuesInTheMapAreToldByObjectAndField) {
+  struct Case {
+    const char* scene;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"objects": [{"name": "W", "prefab": "@prefabs/tree_staff", "set": {"TreeStaffController": {"speedBase": 0}}}]})",
+       "bad.json: #W: TreeStaffController.speedBase: must be a number above 0"},
+      {R"({"objects": [{"name": "W", "prefab": "@prefabs/tree_staff", "set": {"TreeStaffController": {"timeWait": -2}}}]})",
+       "bad.json: #W: TreeStaffController.timeWait: must be a number of seconds, 0 or more"},
+  };
+  for (const Case& c : cases) {
+    SimFixture sim;
+    std::string error;
+    EXPECT_FALSE(SimFixture::Content().LoadSceneText(c.scene, "bad.json", sim.world(), error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 }  // namespace
 }  // namespace gf
