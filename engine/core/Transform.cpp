@@ -102,7 +102,14 @@ Vec3 Transform::TransformPoint(const Vec3& local) const {
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-  return Vec3(glm::inverse(localToWorldMatrix()) * Vec4(world, 1.0f));
+  // Undone level by level rather than through the inverse matrix: an object
+  // scaled to zero on an axis (popping in from nothing) has no inverse, and
+  // its children must still be placeable. A flat axis maps to 0.
+  const Vec3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
+  const Vec3 unrotated = glm::inverse(localRotation_) * (inParent - localPosition_);
+  auto unscale = [](float v, float scale) { return scale == 0.0f ? 0.0f : v / scale; };
+  return {unscale(unrotated.x, localScale_.x), unscale(unrotated.y, localScale_.y),
+          unscale(unrotated.z, localScale_.z)};
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,30 @@ TEST(TransformTest, WorldPoseFollowsParentsAndSurvivesReparenting) {
   child->transform().SetParent(nullptr, /*worldPositionStays=*/true);
   EXPECT_NEAR(child->transform().position().x, 12, 1e-4);
   EXPECT_NEAR(child->transform().localEulerAngles().y, 90, 1e-3);
+}
+
+TEST(TransformTest, WorldPositionsRoundTripThroughScaledAndFlattenedParents) {
+  SimFixture sim;
+  SceneObject* parent = sim.Create("Parent");
+  parent->transform().SetLocalPosition({1, 2, 3});
+  parent->transform().SetLocalEulerAngles({0, 30, 0});
+  parent->transform().SetLocalScale({2, 0.5f, 4});
+  SceneObject* child = sim.Create("Child", parent);
+  child->transform().SetPosition({5, -1, 7});
+  const Vec3 back = child->transform().position();
+  EXPECT_NEAR(back.x, 5, 1e-4);
+  EXPECT_NEAR(back.y, -1, 1e-4);
+  EXPECT_NEAR(back.z, 7, 1e-4);
+
+  // A parent popping in from scale 0 has no inverse; its child still gets a
+  // finite place (at the parent) instead of NaN.
+  parent->transform().SetLocalScale({0, 0, 0});
+  child->transform().SetPosition({9, 9, 9});
+  const Vec3 local = child->transform().localPosition();
+  EXPECT_TRUE(std::isfinite(local.x) && std::isfinite(local.y) && std::isfinite(local.z));
+  const Vec3 at = child->transform().position();
+  EXPECT_NEAR(at.x, 1, 1e-4);
+  EXPECT_NEAR(at.z, 3, 1e-4);
 }
 
 TEST(TransformTest, EulerAnglesRoundTrip) {
