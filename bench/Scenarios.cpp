@@ -45,6 +45,8 @@
 #include "game/core/SCR_Pool.h"
 #include "game/progression/UnlockItem.h"
 #include "game/shop/CustomerManager.h"
+#include "game/staff/StaffCensus.h"
+#include "game/world/GameManager.h"
 #include "game/world/GameState.h"
 #include "game/world/GameStateManager.h"
 
@@ -299,6 +301,53 @@ void SimSpeed(Report& report) {
       static_cast<double>(AllocationCount() - before - botAllocs) / static_cast<double>(kCounted);
   report.Add("allocs_per_frame", perFrame, "allocs");
   report.Add("peak_memory_headless", ProcMb("VmHWM:"), "MB");
+}
+
+// One frame of the whole unlocked map at full stretch: the customer limit
+// reached and the hired staff at work, the bot playing. Also how fast the
+// bot's game runs headless.
+void MapFrame(Report& report) {
+  std::string error;
+  const ContentDatabase* content = SharedContent(error);
+  if (!content) return report.Note("no content: " + error);
+  RealGame game(*content);
+  if (!game.UnlockedBoostedMap()) return report.Note(game.error());
+  AutoplayBot bot(game.engine().input());
+  game.engine().phases().pollDevices = [&] { bot.Tick(game.engine().world(), Time::time()); };
+  game.Frames(60 * 90);  // customers fill the shop, piles fill, jobs go out
+  constexpr int kFrames = 60 * 120;
+  std::vector<double> costs;
+  costs.reserve(kFrames);
+  StaffCensus census;
+  StaffUsage usage;
+  long fullFrames = 0;
+  const auto t0 = Clock::now();
+  for (int i = 0; i < kFrames; ++i) {
+    const auto f0 = Clock::now();
+    game.engine().Frame(kFrame);
+    costs.push_back(Ms(Clock::now() - f0) * 1000.0);
+    if (GameManager::instance) {
+      census.Take(*GameManager::instance);
+      usage.Sample(census);
+    }
+    if (const CustomerManager* customers = CustomerManager::instance)
+      fullFrames += static_cast<long>(customers->ListCustomerShopping.size()) >=
+                            customers->CaculatorMaxCustomer()
+                        ? 1
+                        : 0;
+  }
+  const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+  report.Add("BM_MapFrame", Quantile(costs, 0.5), "us");
+  report.Add("BM_MapFrame_p99", Quantile(costs, 0.99), "us");
+  report.Add("sim_speed_bot", (kFrames * kFrame) / wall, "x");
+  report.Add("map_customer_limit_share", static_cast<double>(fullFrames) / kFrames, "of frames");
+  int hired = 0;
+  for (const StaffCensus::Count& c : census.now) hired += c.hired;
+  report.Add("map_workers_hired", hired, "workers");
+  for (size_t k = 0; k < StaffCensus::kKinds; ++k)
+    if (census.now[k].hired > 0)
+      report.Add(std::string("map_busy_share_") + StaffCensus::kNames[k],
+                 usage.BusyShare(static_cast<StaffCensus::Kind>(k)), "of frames");
 }
 
 // Save commits of a played, unlocked map on a real save file: how many
@@ -579,7 +628,8 @@ std::string DefaultGameBinary() {
 int RunScenarios(int argc, char** argv) {
   Options options;
   options.game = DefaultGameBinary();
-  const std::set<std::string> groups = {"startup", "sim", "saves", "frame", "window", "crowd"};
+  const std::set<std::string> groups = {"startup", "sim",    "map",  "saves",
+                                        "frame",   "window", "crowd"};
   for (int i = 0; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--json") {
@@ -616,6 +666,7 @@ int RunScenarios(int argc, char** argv) {
   if (options.Wants("window")) Windowed(report, options);
   if (options.Wants("startup")) StartupHeadless(report);
   if (options.Wants("sim")) SimSpeed(report);
+  if (options.Wants("map")) MapFrame(report);
   if (options.Wants("saves")) Saves(report);
   if (options.Wants("frame")) FrameCost(report);
   if (options.Wants("crowd")) Scaling(report);
