@@ -117,6 +117,20 @@ class MapLayout {
       }
       if (o->GetComponent<RecyleController>()) hazards.push_back({o, TriggerOf(*o), {o}});
     }
+    // A pad that only appears once another is bought cannot stand on a walk
+    // while that other one is still locked: what it brings belongs to both.
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (Hazard& h : hazards)
+        for (const Hazard& g : hazards) {
+          if (&g == &h || !Owns(h, g.object)) continue;
+          for (const SceneObject* o : g.owns)
+            if (std::find(h.owns.begin(), h.owns.end(), o) == h.owns.end()) {
+              h.owns.push_back(o);
+              grew = true;
+            }
+        }
+    }
   }
 
   // "A -> B crosses C" for every walk that comes within a player's radius of
