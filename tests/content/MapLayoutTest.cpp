@@ -78,6 +78,21 @@ float WalkClearance(const Vec3& a, const Vec3& b, const Collider& box) {
   return best;
 }
 
+// True when the walk a→b passes the whole box by more than a player's
+// radius, measured to the sphere around the box: no need to look closer.
+bool FarFrom(const Vec3& a, const Vec3& b, const Collider& box) {
+  const Transform& t = box.transform();
+  const Vec3 lo = t.TransformPoint(box.center - box.size * 0.5f);
+  const Vec3 hi = t.TransformPoint(box.center + box.size * 0.5f);
+  Vec3 centre = (lo + hi) * 0.5f;
+  centre.y = 0;
+  const float reach = glm::length(Vec2(hi.x - lo.x, hi.z - lo.z)) * 0.5f + kPlayerRadius;
+  const Vec3 d = b - a;
+  const float length2 = glm::dot(d, d);
+  const float along = length2 > 0 ? std::clamp(glm::dot(centre - a, d) / length2, 0.0f, 1.0f) : 0;
+  return glm::distance(a + d * along, centre) > reach;
+}
+
 struct Facility {
   SceneObject* object;
   Vec3 stand;
@@ -148,6 +163,7 @@ class MapLayout {
           const Facility& a = facilities[i];
           const Facility& b = facilities[j];
           if (!h.trigger || Owns(h, a.object) || Owns(h, b.object)) continue;
+          if (FarFrom(a.stand, b.stand, *h.trigger)) continue;
           if (WalkClearance(a.stand, b.stand, *h.trigger) < kPlayerRadius)
             out.push_back(a.object->Path() + " -> " + b.object->Path() + " crosses " +
                           h.object->Path());
