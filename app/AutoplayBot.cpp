@@ -48,6 +48,22 @@ void CollectZones(SceneObject& o, std::vector<UnlockItem*>& out) {
   for (Transform* child : o.transform().children()) CollectZones(child->gameObject(), out);
 }
 
+// Where animals stand to eat, as the pens show them.
+void CollectFeedSpots(SceneObject& o, std::vector<Vec3>& out) {
+  if (!o.activeInHierarchy()) return;
+  if (o.name() == "PosEat") out.push_back(Flat(o.transform().position()));
+  for (Transform* child : o.transform().children()) CollectFeedSpots(child->gameObject(), out);
+}
+
+// A pile beside an animal's feeding spot holds its feed: taking from it
+// would starve the animal.
+bool IsFeedPile(const StorageField& pile, const std::vector<Vec3>& feedSpots) {
+  const Vec3 at = Flat(pile.transform().position());
+  for (const Vec3& spot : feedSpots)
+    if (glm::distance(at, spot) <= AutoplayBot::kFeedReach) return true;
+  return false;
+}
+
 // Units of a product a stall or machine of the scene could still take.
 int Demand(const GameManager& gm, int idProduct) {
   int room = 0;
@@ -176,11 +192,14 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal) {
     }
   }
 
-  // 5. Goods from a pile that some stall or machine wants.
+  // 5. Goods from a pile that some stall or machine wants, but never an
+  // animal's feed.
   if (!carrier->IsFull()) {
+    std::vector<Vec3> feedSpots;
+    for (SceneObject* root : world.roots()) CollectFeedSpots(*root, feedSpots);
     const StorageField* source = nullptr;
     for (const StorageField* p : gm->ListStorageFieldUnlocked) {
-      if (p->totalCurrent <= 0) continue;
+      if (p->totalCurrent <= 0 || IsFeedPile(*p, feedSpots)) continue;
       if (Demand(*gm, p->idProduct) - Carried(*carrier, p->idProduct) <= 0) continue;
       if (!source || nearer(ZoneOf(*p), ZoneOf(*source))) source = p;
     }

@@ -25,11 +25,15 @@ class World;
 //      first (a machine counts as empty as the stall its product is missing from)
 //   3. stand on an unlock pad the balance can pay for
 //   4. plant a free field or harvest a ripe one whose pile has room
-//   5. pick up goods from a pile that some stall or machine wants
+//   5. pick up goods from a pile that some stall or machine wants (never from
+//      a pile that feeds animals: one within kFeedReach of a pen's PosEat)
 //   6. throw away goods nobody wants at the recycle bin
 //   7. wait by a cashier
 class AutoplayBot {
  public:
+  // World units from a pen's feeding spot within which a pile counts as feed.
+  static constexpr float kFeedReach = 3.0f;
+
   explicit AutoplayBot(Input& input);
 
   // Once per frame, before the frame's input is applied.

@@ -87,6 +87,46 @@ bool WriteAll(std::FILE* file, const std::string& name, const std::string& text,
   return true;
 }
 
+// Money collected per whole game minute, for pacing. It lives here rather
+// than on GameApp so the run's header stays as it is; one run per process.
+class MinuteIncome {
+ public:
+  void Reset() {
+    closedTotals_.clear();
+    closedTotals_.reserve(256);
+    lastTotal_ = 0;
+  }
+  // After a frame that ended at game second `time` with `total` collected so
+  // far. A frame's money counts in the minute its end falls in; a frame that
+  // ends exactly on a boundary still belongs to the minute before.
+  void Sample(double time, double total) {
+    const double minute = std::floor(std::max(0.0, time - 1e-9) / 60.0);
+    while (static_cast<double>(closedTotals_.size()) < minute) closedTotals_.push_back(lastTotal_);
+    lastTotal_ = total;
+  }
+  // One entry per minute begun, the last one still open; they add up to `total`.
+  std::vector<double> PerMinute(double total) const {
+    std::vector<double> out;
+    out.reserve(closedTotals_.size() + 1);
+    double before = 0;
+    for (double closed : closedTotals_) {
+      out.push_back(closed - before);
+      before = closed;
+    }
+    out.push_back(total - before);
+    return out;
+  }
+
+ private:
+  std::vector<double> closedTotals_;  // collected by the end of each finished minute
+  double lastTotal_ = 0;
+};
+
+MinuteIncome& RunIncome() {
+  static MinuteIncome income;
+  return income;
+}
+
 }  // namespace
 
 FrameTimeSummary::FrameTimeSummary()
@@ -153,6 +193,7 @@ void GameApp::AfterFrame(double dt, bool& startSceneRequested) {
   const auto now = std::chrono::steady_clock::now();
   frameTimes_.Add(std::chrono::duration<float, std::milli>(now - lastFrameEnd_).count());
   lastFrameEnd_ = now;
+  RunIncome().Sample(Time::time(), GameStats::moneyCollected);
   if (checker_ && !checkFailed_ && !CheckFrame()) {
     checkFailed_ = true;
     engine_->RequestQuit();
@@ -302,6 +343,7 @@ int GameApp::Run() {
   GameStateManager::ResetForNewRun();
   SCR_Pool::Flush();
   GameStats::Reset();
+  RunIncome().Reset();
   if (!SetUpInput(error)) {
     std::fprintf(stderr, "greenfield: %s\n", error.c_str());
     return 1;
@@ -451,6 +493,10 @@ bool GameApp::WriteReport(double wallSeconds, std::string& error) const {
   report["units_consumed"] = GameStats::unitsConsumed;
   report["money_paid"] = GameStats::moneyPaid;
   report["money_taken"] = GameStats::moneyTaken;
+  report["animal_cycles"] = GameStats::animalCycles;
+  report["fruits_picked"] = GameStats::fruitsPicked;
+  // "workers" (hired staff by kind) goes here once the staff components exist.
+  report["income_by_minute"] = RunIncome().PerMinute(GameStats::moneyCollected);
   if (checker_) report["check"] = checkFailed_ ? checker_->violation() : "passed";
   report["unlocked"] = GameStats::unlocked;
   nlohmann::ordered_json times = nlohmann::ordered_json::object();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -68,6 +69,31 @@ TEST_F(GameRunTest, TenMinutesOfAutoplaySellGoodsAndUnlockZones) {
   EXPECT_GT(spent, 0);
   EXPECT_NEAR(100 + collected - spent, report["money"].get<double>(), 1e-6) << report.dump(2);
   EXPECT_GE(report["money_at_counters"].get<double>(), 0);
+  // Income per game minute covers the ten minutes and adds up to what was
+  // collected.
+  const auto& income = report["income_by_minute"];
+  ASSERT_EQ(income.size(), 10u) << report.dump(2);
+  double sum = 0;
+  for (const auto& minute : income) {
+    EXPECT_GE(minute.get<double>(), 0);
+    sum += minute.get<double>();
+  }
+  EXPECT_NEAR(sum, collected, 1e-6);
+  EXPECT_GT(income[9].get<double>(), 0) << "the last minute is counted too";
+  for (const char* count : {"animal_cycles", "fruits_picked"}) {
+    ASSERT_TRUE(report[count].is_number_integer()) << count;
+    EXPECT_GE(report[count].get<int>(), 0) << count;
+  }
+  // The bot keeps buying, pads that appear only after an unlock included:
+  // the ketchup stall once the ketchup maker stands, then the wheat field.
+  const auto& bought = report["unlocked"];
+  auto at = [&](const char* zone) {
+    return std::find(bought.begin(), bought.end(), zone) - bought.begin();
+  };
+  EXPECT_LT(at("ZoneKetchupMaker"), at("ZoneStallKetchup")) << report.dump(2);
+  EXPECT_LT(at("ZoneStallKetchup"), static_cast<long>(bought.size())) << report.dump(2);
+  EXPECT_LT(at("ZoneFieldWheat"), static_cast<long>(bought.size())) << report.dump(2);
+
   // Every unlocked zone has its second, in unlock order, within the run.
   const auto& times = report["unlock_times"];
   ASSERT_EQ(times.size(), report["unlocked"].size()) << report.dump(2);
@@ -78,6 +104,23 @@ TEST_F(GameRunTest, TenMinutesOfAutoplaySellGoodsAndUnlockZones) {
     EXPECT_GE(at, previous) << zone;
     EXPECT_LE(at, 600.0) << zone;
     previous = at;
+  }
+}
+
+TEST_F(GameRunTest, IncomeHasOneEntryPerGameMinuteBegun) {
+  struct Case {
+    const char* seconds;
+    size_t minutes;
+  };
+  // A frame ending on a minute's last instant still belongs to that minute.
+  const Case cases[] = {{"30", 1}, {"60", 1}, {"61", 2}, {"120", 2}, {"150", 3}};
+  for (const Case& c : cases) {
+    const std::string name = std::string("r") + c.seconds + ".json";
+    const GameRun run = RunGame("--headless --fresh --save-dir " + Path(name + "-save") +
+                                " --seconds " + c.seconds + " --report " + Path(name));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto report = Report(name);
+    EXPECT_EQ(report["income_by_minute"].size(), c.minutes) << c.seconds << " s";
   }
 }
 

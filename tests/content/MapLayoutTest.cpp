@@ -31,6 +31,11 @@ constexpr float kPlayerRadius = 0.4f;
 constexpr float kCustomerRadius = 0.35f;
 constexpr float kChestHeight = 1.2f;
 constexpr float kBubbleMargin = 0.1f;
+// How far a feed unit may fly from its pile to an animal at its feeding spot.
+constexpr float kFeedReach = 3.0f;
+constexpr float kPenHalfSize = 2.0f;  // the pen model's fences
+constexpr int kWheat = 2;
+constexpr int kApple = 3;
 
 void AllObjects(SceneObject& o, std::vector<SceneObject*>& out) {
   out.push_back(&o);
@@ -71,6 +76,21 @@ float WalkClearance(const Vec3& a, const Vec3& b, const Collider& box) {
     best = std::min(best, glm::length(d));
   }
   return best;
+}
+
+// True when the walk a→b passes the whole box by more than a player's
+// radius, measured to the sphere around the box: no need to look closer.
+bool FarFrom(const Vec3& a, const Vec3& b, const Collider& box) {
+  const Transform& t = box.transform();
+  const Vec3 lo = t.TransformPoint(box.center - box.size * 0.5f);
+  const Vec3 hi = t.TransformPoint(box.center + box.size * 0.5f);
+  Vec3 centre = (lo + hi) * 0.5f;
+  centre.y = 0;
+  const float reach = glm::length(Vec2(hi.x - lo.x, hi.z - lo.z)) * 0.5f + kPlayerRadius;
+  const Vec3 d = b - a;
+  const float length2 = glm::dot(d, d);
+  const float along = length2 > 0 ? std::clamp(glm::dot(centre - a, d) / length2, 0.0f, 1.0f) : 0;
+  return glm::distance(a + d * along, centre) > reach;
 }
 
 struct Facility {
@@ -117,6 +137,20 @@ class MapLayout {
       }
       if (o->GetComponent<RecyleController>()) hazards.push_back({o, TriggerOf(*o), {o}});
     }
+    // A pad that only appears once another is bought cannot stand on a walk
+    // while that other one is still locked: what it brings belongs to both.
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (Hazard& h : hazards)
+        for (const Hazard& g : hazards) {
+          if (&g == &h || !Owns(h, g.object)) continue;
+          for (const SceneObject* o : g.owns)
+            if (std::find(h.owns.begin(), h.owns.end(), o) == h.owns.end()) {
+              h.owns.push_back(o);
+              grew = true;
+            }
+        }
+    }
   }
 
   // "A -> B crosses C" for every walk that comes within a player's radius of
@@ -129,6 +163,7 @@ class MapLayout {
           const Facility& a = facilities[i];
           const Facility& b = facilities[j];
           if (!h.trigger || Owns(h, a.object) || Owns(h, b.object)) continue;
+          if (FarFrom(a.stand, b.stand, *h.trigger)) continue;
           if (WalkClearance(a.stand, b.stand, *h.trigger) < kPlayerRadius)
             out.push_back(a.object->Path() + " -> " + b.object->Path() + " crosses " +
                           h.object->Path());
@@ -329,6 +364,154 @@ TEST_F(MapLayoutTest, EveryPadShowsWhatItBuysAndItsPriceAboveTheCharacter) {
     EXPECT_FALSE(SegmentHitsBox(label, eye, stack[0], stack[1])) << o->Path();
   }
   EXPECT_GE(pads, 5);
+}
+
+std::vector<SceneObject*> Everything(World& world) {
+  std::vector<SceneObject*> objects;
+  for (SceneObject* root : world.roots()) AllObjects(*root, objects);
+  return objects;
+}
+
+float GroundDistance(const Vec3& a, const Vec3& b) {
+  return glm::length(Vec2(a.x - b.x, a.z - b.z));
+}
+
+// Every pen: its animals eat at PosEat from a pile a field fills, rest at
+// PosIdle inside the fences, and leave their produce on a pile of their own
+// that no feeding spot reaches (or the bot and the haulers would leave it).
+TEST_F(MapLayoutTest, PensEatFromAFieldsPileAndKeepTheirProduceApart) {
+  const std::vector<SceneObject*> objects = Everything(sim.world());
+  std::vector<const StorageField*> piles;
+  for (SceneObject* o : objects)
+    if (auto* pile = o->GetComponent<StorageField>()) piles.push_back(pile);
+  int pens = 0;
+  for (SceneObject* o : objects) {
+    Transform* eat = o->transform().Find("PosEat");
+    if (!eat || eat->parent() != &o->transform()) continue;
+    ++pens;
+    const Vec3 spot = eat->position();
+    const StorageField* feed = nullptr;
+    for (const StorageField* pile : piles)
+      if (GroundDistance(pile->transform().position(), spot) <= kFeedReach) {
+        EXPECT_EQ(feed, nullptr) << o->Path() << ": two piles within reach of PosEat";
+        feed = pile;
+      }
+    ASSERT_NE(feed, nullptr) << o->Path() << ": no pile within " << kFeedReach << " of PosEat";
+    EXPECT_EQ(feed->idProduct, kWheat) << o->Path();
+    const Transform* field = feed->transform().parent();
+    EXPECT_TRUE(field && field->gameObject().GetComponent<FieldController>())
+        << o->Path() << ": its feed pile is not a field's";
+
+    Transform* idle = o->transform().Find("PosIdle");
+    ASSERT_NE(idle, nullptr) << o->Path();
+    const Vec3 rest = o->transform().InverseTransformPoint(idle->position());
+    EXPECT_LT(std::max(std::abs(rest.x), std::abs(rest.z)), kPenHalfSize) << o->Path();
+    const Vec3 eatLocal = o->transform().InverseTransformPoint(spot);
+    EXPECT_LT(std::max(std::abs(eatLocal.x), std::abs(eatLocal.z)), kPenHalfSize) << o->Path();
+
+    Transform* produce = o->transform().Find("Produce");
+    ASSERT_NE(produce, nullptr) << o->Path();
+    const auto* pile = produce->gameObject().GetComponent<StorageField>();
+    ASSERT_NE(pile, nullptr) << o->Path();
+    EXPECT_NE(pile->idProduct, kWheat) << o->Path();
+    for (SceneObject* other : objects) {
+      if (other->name() != "PosEat") continue;
+      EXPECT_GT(GroundDistance(pile->transform().position(), other->transform().position()),
+                kFeedReach)
+          << produce->gameObject().Path() << " is within reach of " << other->Path();
+    }
+  }
+  EXPECT_GE(pens, 2);
+}
+
+// Whatever a stall sells or a machine needs comes from somewhere on the map:
+// a pile of it (a field's, a pen's or a machine's output), or the apple tree,
+// which drops its fruit on the ground instead.
+TEST_F(MapLayoutTest, EveryStallsProductAndEveryMachinesMaterialHasASource) {
+  const std::vector<SceneObject*> objects = Everything(sim.world());
+  std::vector<int> sources;
+  for (SceneObject* o : objects) {
+    if (auto* pile = o->GetComponent<StorageField>()) sources.push_back(pile->idProduct);
+    if (o->name() == "AppleTree") sources.push_back(kApple);
+  }
+  auto found = [&](int id) {
+    return std::find(sources.begin(), sources.end(), id) != sources.end();
+  };
+  int checked = 0;
+  for (SceneObject* o : objects) {
+    if (auto* stall = o->GetComponent<StallController>()) {
+      ++checked;
+      EXPECT_TRUE(found(stall->idProduct)) << o->Path() << " sells " << stall->idProduct;
+    }
+    if (auto* machine = o->GetComponent<MachineController>()) {
+      ASSERT_NE(machine->storage, nullptr) << o->Path();
+      EXPECT_EQ(machine->storage->idProduct, machine->IdProduct) << o->Path();
+      for (const ItemMaterial& m : machine->ListMaterial)
+        EXPECT_TRUE(found(m.idProduct)) << o->Path() << " needs " << m.idProduct;
+    }
+  }
+  EXPECT_GE(checked, 8);
+}
+
+// Every pad buys something that exists; everything hidden at the start is
+// bought by some pad; every pad hidden at the start is shown by another one;
+// and a pad's badge says what it sells.
+TEST_F(MapLayoutTest, EveryPadBuysSomethingAndEverythingHiddenHasAPad) {
+  const std::vector<SceneObject*> objects = Everything(sim.world());
+  std::vector<const SceneObject*> bought, shown;
+  for (SceneObject* o : objects)
+    if (auto* zone = o->GetComponent<UnlockItem>()) {
+      ASSERT_NE(zone->objUnlock, nullptr) << o->Path();
+      EXPECT_FALSE(zone->objUnlock->activeSelf()) << o->Path() << ": sells what is already there";
+      bought.push_back(zone->objUnlock);
+      for (const SceneObject* f : zone->listUnlockFollow) {
+        ASSERT_NE(f, nullptr) << o->Path();
+        shown.push_back(f);
+      }
+      if (!zone->listUnlockFollow.empty()) {
+        EXPECT_EQ(zone->listUnlockFollow.front(), zone->objUnlock) << o->Path() << ": camera focus";
+      }
+      const std::string name = zone->objUnlock->name();
+      const bool staff = name.find("Staff") != std::string::npos && name != "TreeStaff";
+      const bool animals = zone->objUnlock->transform().Find("PosEat") != nullptr;
+      const bool machine = zone->objUnlock->GetComponent<MachineController>() != nullptr;
+      const char* badge = staff ? "Worker" : animals ? "Animal" : machine ? "Machine" : "";
+      EXPECT_EQ(zone->strNoti, badge) << o->Path();
+    }
+  auto listed = [](const std::vector<const SceneObject*>& list, const SceneObject* o) {
+    return std::find(list.begin(), list.end(), o) != list.end();
+  };
+  for (SceneObject* o : objects) {
+    if (o->activeSelf()) continue;
+    if (o->GetComponent<UnlockItem>()) {
+      EXPECT_TRUE(listed(shown, o)) << o->Path() << ": a hidden pad nothing shows";
+    } else if (o->GetComponent<StallController>() || o->GetComponent<MachineController>() ||
+               o->GetComponent<FieldController>() || o->transform().Find("PosEat")) {
+      EXPECT_TRUE(listed(bought, o) || listed(shown, o)) << o->Path() << ": nothing buys it";
+    }
+  }
+}
+
+// The popcorn stall is offered only once there is a popper to fill it.
+TEST_F(MapLayoutTest, AStallForAMachinesProductAppearsOnlyAfterTheMachine) {
+  const std::vector<SceneObject*> objects = Everything(sim.world());
+  for (SceneObject* o : objects) {
+    auto* zone = o->GetComponent<UnlockItem>();
+    const auto* stall =
+        zone && zone->objUnlock ? zone->objUnlock->GetComponent<StallController>() : nullptr;
+    if (!stall || stall->typeStall != TypeStall::StallMachine) continue;
+    EXPECT_FALSE(o->activeSelf()) << o->Path() << " is there from the start";
+    bool afterItsMachine = false;
+    for (SceneObject* other : objects) {
+      auto* before = other->GetComponent<UnlockItem>();
+      if (!before || !before->objUnlock) continue;
+      const auto* machine = before->objUnlock->GetComponent<MachineController>();
+      if (!machine || machine->IdProduct != stall->idProduct) continue;
+      afterItsMachine |= std::find(before->listUnlockFollow.begin(), before->listUnlockFollow.end(),
+                                   o) != before->listUnlockFollow.end();
+    }
+    EXPECT_TRUE(afterItsMachine) << o->Path();
+  }
 }
 
 }  // namespace
