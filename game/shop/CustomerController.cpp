@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
@@ -285,6 +286,10 @@ void CustomerController::GiveUp() {
   ShowMood(FxId::Angry, FxId::Cross);
   if (oderCurrent && oderCurrent->stall) oderCurrent->stall->RemoveCustomer(this);
   ++GameStats::customersGaveUp;
+  if (oderCurrent && oderCurrent->stall)
+    Log::Debug("customer gave up at " + oderCurrent->stall->gameObject().name() + " with " +
+                  std::to_string(oderCurrent->countCurrent) + "/" +
+                  std::to_string(oderCurrent->countNeed));
   ChangeStatusCustomer(StatusCustomer::GoHome);
   waitOder.Cancel();
   disposable.Cancel();
