@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/nav/NavWorld.h"
 #include "engine/physics/Collider.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/player/CarrierController.h"
@@ -106,6 +107,18 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal) {
     return glm::distance2(me, a) < glm::distance2(me, b);
   };
 
+  // A trip to a pad is seen through: a person walking across the map to buy
+  // something does not turn back for every coin that lands on a counter.
+  // Held by handle: the pad goes with its scene.
+  const SceneObject* padObject = world.Resolve(buying_);
+  const UnlockItem* pad = padObject ? padObject->GetComponent<UnlockItem>() : nullptr;
+  if (pad && !pad->unlocked() && padObject->activeInHierarchy() &&
+      pad->price <= PlayerPrefSave::Money()) {
+    goal = {"buy " + padObject->name(), ZoneOf(*pad), 0.5f, true};
+    return true;
+  }
+  buying_ = {};
+
   // 1. Money waiting at a counter, or a customer waiting to pay at one.
   for (const CashierController* c : gm->ListCashierUnlocked) {
     const bool payer = !c->autoPay && !c->ListCustomerWait.empty() &&
@@ -157,6 +170,7 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal) {
   for (const UnlockItem* z : zones)
     if (!z->unlocked() && z->price <= money && (!best || z->price < best->price)) best = z;
   if (best) {
+    buying_ = best->gameObject().handle();
     goal = {"buy " + best->gameObject().name(), ZoneOf(*best), 0.5f, true};
     return true;
   }
@@ -230,18 +244,36 @@ void AutoplayBot::Release() {
   pressed_ = false;
 }
 
-void AutoplayBot::Steer(const Vec3& from, const Vec3& to, float reach, double time) {
-  Vec3 d = Flat(to - from);
-  const float distance = glm::length(d);
-  if (distance <= reach) {
+Vec3 AutoplayBot::NextWaypoint(const Vec3& from, const Vec3& to) {
+  // Like a person who sees the stall in the way: head for the next corner
+  // of the walkable route, not straight at the goal.
+  const NavWorld* nav = NavWorld::Current();
+  if (!nav || !nav->FindCorners(from, to, corners_) || corners_.size() <= 2) return to;
+  for (size_t i = 1; i + 1 < corners_.size(); ++i)
+    if (glm::distance(Flat(corners_[i]), Flat(from)) > 0.35f) return Flat(corners_[i]);
+  return to;
+}
+
+void AutoplayBot::Steer(const Vec3& from, const Vec3& goal, float reach, double time) {
+  if (glm::length(Flat(goal - from)) <= reach) {
     Release();
     return;
   }
+  if (time >= nextRoute_ || glm::distance(Flat(waypoint_), Flat(from)) < 0.35f) {
+    nextRoute_ = time + kRethink;
+    waypoint_ = NextWaypoint(from, goal);
+  }
+  const Vec3 to = waypoint_;
+  Vec3 d = Flat(to - from);
+  const float distance = std::max(glm::length(d), 1e-4f);
   // No progress for a second: step aside for a moment (walls and counters).
   if (distance < glm::distance(Flat(lastPosition_), Flat(to)) - 0.1f) {
     lastPosition_ = from;
     lastProgress_ = time;
   } else if (time - lastProgress_ > 1.0 && time > sidestepUntil_) {
+    if (Log::MinimumLevel() <= LogLevel::Debug)
+      Log::Debug("bot: no progress at (" + std::to_string(from.x) + ", " + std::to_string(from.z) +
+                 ") toward (" + std::to_string(to.x) + ", " + std::to_string(to.z) + ")");
     sidestepUntil_ = time + 0.6;
     sidestepSign_ = -sidestepSign_;
     lastProgress_ = time;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/ObjectHandle.h"
 
 namespace gf {
 
@@ -50,13 +51,15 @@ class AutoplayBot {
   };
 
   bool ChooseGoal(World& world, Goal& goal);
-  void Steer(const Vec3& from, const Vec3& to, float reach, double time);
+  void Steer(const Vec3& from, const Vec3& goal, float reach, double time);
+  Vec3 NextWaypoint(const Vec3& from, const Vec3& to);
   void Release();
 
   Input& input_;
   Vec2 anchor_{0, 0};
   bool pressed_ = false;
   Goal goal_;
+  ObjectHandle buying_;  // the pad the bot set off to buy
   std::string goalName_;
   double nextChoice_ = 0;
   // Unstick: if the character makes no progress, step sideways for a moment.
@@ -64,6 +67,10 @@ class AutoplayBot {
   double lastProgress_ = 0;
   double sidestepUntil_ = 0;
   float sidestepSign_ = 1;
+  // The walkable route to the goal, planned again every rethink.
+  std::vector<Vec3> corners_;
+  Vec3 waypoint_{0, 0, 0};
+  double nextRoute_ = 0;
 };
 
 }  // namespace gf

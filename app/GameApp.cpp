@@ -87,46 +87,6 @@ bool WriteAll(std::FILE* file, const std::string& name, const std::string& text,
   return true;
 }
 
-// Money collected per whole game minute, for pacing. It lives here rather
-// than on GameApp so the run's header stays as it is; one run per process.
-class MinuteIncome {
- public:
-  void Reset() {
-    closedTotals_.clear();
-    closedTotals_.reserve(256);
-    lastTotal_ = 0;
-  }
-  // After a frame that ended at game second `time` with `total` collected so
-  // far. A frame's money counts in the minute its end falls in; a frame that
-  // ends exactly on a boundary still belongs to the minute before.
-  void Sample(double time, double total) {
-    const double minute = std::floor(std::max(0.0, time - 1e-9) / 60.0);
-    while (static_cast<double>(closedTotals_.size()) < minute) closedTotals_.push_back(lastTotal_);
-    lastTotal_ = total;
-  }
-  // One entry per minute begun, the last one still open; they add up to `total`.
-  std::vector<double> PerMinute(double total) const {
-    std::vector<double> out;
-    out.reserve(closedTotals_.size() + 1);
-    double before = 0;
-    for (double closed : closedTotals_) {
-      out.push_back(closed - before);
-      before = closed;
-    }
-    out.push_back(total - before);
-    return out;
-  }
-
- private:
-  std::vector<double> closedTotals_;  // collected by the end of each finished minute
-  double lastTotal_ = 0;
-};
-
-MinuteIncome& RunIncome() {
-  static MinuteIncome income;
-  return income;
-}
-
 }  // namespace
 
 FrameTimeSummary::FrameTimeSummary()
@@ -177,6 +137,7 @@ bool GameApp::SetUpInput(std::string& error) {
       const InputFrame& frame = replay_->frames[replayFrame_];
       for (const PointerEvent& e : frame.pointer) input.QueuePointer(e);
       for (const auto& [key, down] : frame.keys) input.SetKey(key, down);
+      PlayUpgrades(frame);
     };
   } else if (options_.autoplay) {
     bot_ = std::make_unique<AutoplayBot>(input);
@@ -193,7 +154,11 @@ void GameApp::AfterFrame(double dt, bool& startSceneRequested) {
   const auto now = std::chrono::steady_clock::now();
   frameTimes_.Add(std::chrono::duration<float, std::milli>(now - lastFrameEnd_).count());
   lastFrameEnd_ = now;
-  RunIncome().Sample(Time::time(), GameStats::moneyCollected);
+  income_.Sample(Time::time(), GameStats::moneyCollected);
+  if (GameManager::instance) {
+    staffNow_.Take(*GameManager::instance);
+    staffUsage_.Sample(staffNow_);
+  }
   if (checker_ && !checkFailed_ && !CheckFrame()) {
     checkFailed_ = true;
     engine_->RequestQuit();
@@ -343,7 +308,9 @@ int GameApp::Run() {
   GameStateManager::ResetForNewRun();
   SCR_Pool::Flush();
   GameStats::Reset();
-  RunIncome().Reset();
+  income_.Reset();
+  staffNow_ = {};
+  staffUsage_ = {};
   if (!SetUpInput(error)) {
     std::fprintf(stderr, "greenfield: %s\n", error.c_str());
     return 1;
@@ -495,8 +462,21 @@ bool GameApp::WriteReport(double wallSeconds, std::string& error) const {
   report["money_taken"] = GameStats::moneyTaken;
   report["animal_cycles"] = GameStats::animalCycles;
   report["fruits_picked"] = GameStats::fruitsPicked;
-  // "workers" (hired staff by kind) goes here once the staff components exist.
-  report["income_by_minute"] = RunIncome().PerMinute(GameStats::moneyCollected);
+  // Hired staff by kind: how many now, how many of them busy now, and the
+  // share of the run's worker-frames they spent busy.
+  nlohmann::ordered_json workers = nlohmann::ordered_json::object();
+  for (size_t k = 0; k < StaffCensus::kKinds; ++k) {
+    const StaffCensus::Count& c = staffNow_.now[k];
+    if (c.hired == 0) continue;
+    workers[StaffCensus::kNames[k]] = {
+        {"hired", c.hired},
+        {"busy", c.busy},
+        {"idle", c.hired - c.busy},
+        {"busy_share",
+         std::round(staffUsage_.BusyShare(static_cast<StaffCensus::Kind>(k)) * 1000.0) / 1000.0}};
+  }
+  report["workers"] = std::move(workers);
+  report["income_by_minute"] = income_.PerMinute(GameStats::moneyCollected);
   if (checker_) report["check"] = checkFailed_ ? checker_->violation() : "passed";
   report["unlocked"] = GameStats::unlocked;
   nlohmann::ordered_json times = nlohmann::ordered_json::object();

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/MinuteIncome.h"
 #include "engine/input/Input.h"
+#include "game/staff/StaffCensus.h"
 
 namespace gf {
 
@@ -79,6 +81,9 @@ class GameApp {
   size_t replayFrame_ = 0;
   // Wall time between the ends of successive frames, for the report.
   FrameTimeSummary frameTimes_;
+  MinuteIncome income_;
+  StaffCensus staffNow_;
+  StaffUsage staffUsage_;
   std::chrono::steady_clock::time_point lastFrameEnd_;
   uint64_t seed_ = 1;
   std::array<bool, static_cast<size_t>(Key::Count)> recordedKeys_{};

@@ -839,24 +839,33 @@ bool NavWorld::SamplePosition(const Vec3& point, float maxDistance, Vec3& hit) c
   return true;
 }
 
-float NavWorld::PathLength(const Vec3& from, const Vec3& to) const {
+bool NavWorld::FindCorners(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const {
+  corners.clear();
   Vec3 a, b;
   unsigned int ra = 0, rb = 0;
-  if (!Nearest(from, kPlaceExtents, a, ra) || !Nearest(to, kPlaceExtents, b, rb)) return -1;
+  if (!Nearest(from, kPlaceExtents, a, ra) || !Nearest(to, kPlaceExtents, b, rb)) return false;
   dtQueryFilter filter;
   int n = 0;
   if (dtStatusFailed(query_->findPath(ra, rb, F(a), F(b), &filter, pathScratch_.data(), &n,
                                       static_cast<int>(pathScratch_.size()))) ||
       n == 0 || pathScratch_[n - 1] != rb)
-    return -1;
-  std::vector<float> points(3 * 256);
+    return false;
+  constexpr int kMaxCorners = 256;
+  float points[3 * kMaxCorners];
   int count = 0;
-  if (dtStatusFailed(query_->findStraightPath(F(a), F(b), pathScratch_.data(), n, points.data(),
-                                              nullptr, nullptr, &count, 256, 0)))
-    return -1;
+  if (dtStatusFailed(query_->findStraightPath(F(a), F(b), pathScratch_.data(), n, points, nullptr,
+                                              nullptr, &count, kMaxCorners, 0)))
+    return false;
+  corners.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) corners.push_back(V(&points[i * 3]));
+  return true;
+}
+
+float NavWorld::PathLength(const Vec3& from, const Vec3& to) const {
+  std::vector<Vec3> corners;
+  if (!FindCorners(from, to, corners)) return -1;
   float length = 0;
-  for (int i = 1; i < count; ++i)
-    length += glm::distance(V(&points[(i - 1) * 3]), V(&points[i * 3]));
+  for (size_t i = 1; i < corners.size(); ++i) length += glm::distance(corners[i - 1], corners[i]);
   return length;
 }
 

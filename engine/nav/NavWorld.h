@@ -74,6 +74,9 @@ class NavWorld {
   // Length of the shortest walkable path between two points on the mesh
   // (each snapped within 2 units); negative when there is none.
   float PathLength(const Vec3& from, const Vec3& to) const;
+  // The corners of the walkable path from `from` to `to` (each snapped within
+  // 2 units), both ends included; false (and empty) when there is none.
+  bool FindCorners(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const;
 
   // Statistics, for tests and benchmarks: meshes built with Recast, layouts
   // served from the cache, agents registered.

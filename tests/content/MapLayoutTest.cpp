@@ -16,6 +16,7 @@
 #include "game/player/CameraFollow.h"
 #include "game/player/CarrierController.h"
 #include "game/production/FieldController.h"
+#include "game/production/Animal.h"
 #include "game/production/MachineController.h"
 #include "game/production/StorageField.h"
 #include "game/progression/UnlockItem.h"
@@ -473,7 +474,8 @@ TEST_F(MapLayoutTest, EveryPadBuysSomethingAndEverythingHiddenHasAPad) {
       }
       const std::string name = zone->objUnlock->name();
       const bool staff = name.find("Staff") != std::string::npos && name != "TreeStaff";
-      const bool animals = zone->objUnlock->transform().Find("PosEat") != nullptr;
+      const bool animals = zone->objUnlock->transform().Find("PosEat") != nullptr ||
+                           zone->objUnlock->GetComponent<Animal>() != nullptr;
       const bool machine = zone->objUnlock->GetComponent<MachineController>() != nullptr;
       const char* badge = staff ? "Worker" : animals ? "Animal" : machine ? "Machine" : "";
       EXPECT_EQ(zone->strNoti, badge) << o->Path();
