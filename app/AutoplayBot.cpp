@@ -107,6 +107,9 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal) {
     return glm::distance2(me, a) < glm::distance2(me, b);
   };
 
+  zones_.clear();
+  for (SceneObject* root : world.roots()) CollectZones(*root, zones_);
+
   // A trip to a pad is seen through: a person walking across the map to buy
   // something does not turn back for every coin that lands on a counter.
   // Held by handle: the pad goes with its scene.
@@ -163,8 +166,7 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal) {
   }
 
   // 3. The cheapest pad the balance can pay for.
-  std::vector<UnlockItem*> zones;
-  for (SceneObject* root : world.roots()) CollectZones(*root, zones);
+  const std::vector<UnlockItem*>& zones = zones_;
   const double money = PlayerPrefSave::Money();
   const UnlockItem* best = nullptr;
   for (const UnlockItem* z : zones)
@@ -254,6 +256,34 @@ Vec3 AutoplayBot::NextWaypoint(const Vec3& from, const Vec3& to) {
   return to;
 }
 
+Vec3 AutoplayBot::AroundPads(const Vec3& from, const Vec3& to, const Vec3& goal) const {
+  // Standing on a pad pays into it, so a person walks round the ones they
+  // do not mean to buy: the first pad the next stretch would cross is passed
+  // on the side the stretch already leans to.
+  constexpr float kClear = 2.1f;  // half a pad's diagonal plus a character's radius
+  const Vec3 a = Flat(from), b = Flat(to);
+  const Vec3 ab = b - a;
+  const float length2 = glm::length2(ab);
+  if (length2 < 1e-6f) return to;
+  const UnlockItem* nearest = nullptr;
+  float nearestT = 2;
+  Vec3 nearestCentre{0};
+  for (const UnlockItem* pad : zones_) {
+    if (pad->unlocked()) continue;
+    const Vec3 c = ZoneOf(*pad);
+    if (glm::distance(c, Flat(goal)) < kClear || glm::distance(c, a) < kClear) continue;
+    const float t = std::clamp(glm::dot(c - a, ab) / length2, 0.0f, 1.0f);
+    if (glm::distance(a + ab * t, c) >= kClear || t >= nearestT) continue;
+    nearest = pad;
+    nearestT = t;
+    nearestCentre = c;
+  }
+  if (!nearest) return to;
+  Vec3 side = glm::normalize(Vec3(-ab.z, 0, ab.x));
+  if (glm::dot(a + ab * nearestT - nearestCentre, side) < 0) side = -side;
+  return nearestCentre + side * (kClear + 0.4f);
+}
+
 void AutoplayBot::Steer(const Vec3& from, const Vec3& goal, float reach, double time) {
   if (glm::length(Flat(goal - from)) <= reach) {
     Release();
@@ -261,7 +291,7 @@ void AutoplayBot::Steer(const Vec3& from, const Vec3& goal, float reach, double 
   }
   if (time >= nextRoute_ || glm::distance(Flat(waypoint_), Flat(from)) < 0.35f) {
     nextRoute_ = time + kRethink;
-    waypoint_ = NextWaypoint(from, goal);
+    waypoint_ = AroundPads(from, NextWaypoint(from, goal), goal);
   }
   const Vec3 to = waypoint_;
   Vec3 d = Flat(to - from);
@@ -297,6 +327,14 @@ void AutoplayBot::Tick(World& world, double time) {
   if (!gm || !gm->player || gm->OffControl) {
     Release();
     return;
+  }
+  // A new scene: nothing seen in the old one is there any more.
+  if (gm != seenManager_) {
+    seenManager_ = gm;
+    zones_.clear();
+    goal_ = {};
+    goalName_.clear();
+    nextChoice_ = 0;
   }
   if (time >= nextChoice_) {
     nextChoice_ = time + kRethink;

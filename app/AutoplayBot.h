@@ -11,6 +11,7 @@ namespace gf {
 
 class Input;
 class SceneObject;
+class UnlockItem;
 class World;
 
 // Plays the game through the pointer the way a person would: it looks at
@@ -53,13 +54,15 @@ class AutoplayBot {
   bool ChooseGoal(World& world, Goal& goal);
   void Steer(const Vec3& from, const Vec3& goal, float reach, double time);
   Vec3 NextWaypoint(const Vec3& from, const Vec3& to);
+  Vec3 AroundPads(const Vec3& from, const Vec3& to, const Vec3& goal) const;
   void Release();
 
   Input& input_;
   Vec2 anchor_{0, 0};
   bool pressed_ = false;
   Goal goal_;
-  ObjectHandle buying_;  // the pad the bot set off to buy
+  const void* seenManager_ = nullptr;  // the scene's game manager last seen, to notice a new scene
+  ObjectHandle buying_;                // the pad the bot set off to buy
   std::string goalName_;
   double nextChoice_ = 0;
   // Unstick: if the character makes no progress, step sideways for a moment.
@@ -69,6 +72,7 @@ class AutoplayBot {
   float sidestepSign_ = 1;
   // The walkable route to the goal, planned again every rethink.
   std::vector<Vec3> corners_;
+  std::vector<UnlockItem*> zones_;  // the pads in view, gathered at every choice
   Vec3 waypoint_{0, 0, 0};
   double nextRoute_ = 0;
 };

@@ -33,6 +33,7 @@
 #include "game/core/GameStats.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/core/SCR_Pool.h"
+#include "game/production/Animal.h"
 #include "game/shop/CashierController.h"
 #include "game/ui/BaseUI.h"
 #include "game/world/GameManager.h"
@@ -462,6 +463,12 @@ bool GameApp::WriteReport(double wallSeconds, std::string& error) const {
   report["money_taken"] = GameStats::moneyTaken;
   report["animal_cycles"] = GameStats::animalCycles;
   report["fruits_picked"] = GameStats::fruitsPicked;
+  // Cycles per animal, to see that none of them starves or stands blocked.
+  nlohmann::ordered_json animals = nlohmann::ordered_json::object();
+  if (GameManager::instance)
+    for (const Animal* animal : GameManager::instance->ListAnimal)
+      if (animal) animals[animal->gameObject().name()] = animal->cyclesDone;
+  report["animals"] = std::move(animals);
   // Hired staff by kind: how many now, how many of them busy now, and the
   // share of the run's worker-frames they spent busy.
   nlohmann::ordered_json workers = nlohmann::ordered_json::object();

@@ -10,13 +10,13 @@ namespace gf {
 // where it happens; never saved.
 struct GameStats {
   static inline long unitsHarvested = 0;  // crop units into piles
-  static inline long unitsProduced = 0;   // machine products into piles
+  static inline long unitsProduced = 0;   // machine and animal products into piles
   static inline long unitsRecycled = 0;   // units thrown into the recycle bin
   static inline long customersSpawned = 0;
   static inline long customersPaid = 0;
   static inline long customersGaveUp = 0;
   static inline long unitsSold = 0;      // units customers took from stalls
-  static inline long unitsConsumed = 0;  // materials machines used up
+  static inline long unitsConsumed = 0;  // materials machines and feed animals used up
   static inline long animalCycles = 0;   // feed-to-produce cycles animals finished
   static inline long fruitsPicked = 0;   // fallen fruit taken onto a stack
   // What the balance gained at the counters (twice a pile's worth while the

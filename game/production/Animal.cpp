@@ -136,6 +136,7 @@ void Animal::Eat() {
         targetFood->idProduct, &targetFood->listItem[static_cast<size_t>(top)]->transform(),
         &transform(), timeDelay);
   targetFood->RemoveItemStorage();
+  ++GameStats::unitsConsumed;
   // At or past the total: a total lowered mid-meal must not leave it eating on.
   if (eatCurrent >= totalEat) {
     ChangeStatus(StatusAnimal::full);
@@ -170,8 +171,10 @@ void Animal::Drop() {
   if (currentHarvest <= 0) return;
   --currentHarvest;
   storageAnimal->AddItemInStorage();
+  ++GameStats::unitsProduced;
   if (currentHarvest == 0) {
     ++GameStats::animalCycles;
+    ++cyclesDone;
     ChangeStatus(StatusAnimal::hungry);
     Cry();
   }

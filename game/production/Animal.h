@@ -42,6 +42,7 @@ class Animal : public BaseFarm, public UpgradeTarget {
   int totalEat = 4;      // replaced by the Stack track
   int totalHarvest = 4;  // replaced by the Stack track
   int currentHarvest = 0;
+  int cyclesDone = 0;      // cycles finished since the scene started; not saved
   float timeHarvest = 20;  // seconds; replaced by the Speed track
   StatusAnimal statusAnimal = StatusAnimal::hungry;
   NavAgent* agent = nullptr;
