@@ -43,12 +43,6 @@ Vec3 ZoneOf(const Component& c) {
   return Flat(c.transform().TransformPoint(local));
 }
 
-void CollectZones(SceneObject& o, std::vector<UnlockItem*>& out) {
-  if (!o.activeInHierarchy()) return;
-  if (auto* z = o.GetComponent<UnlockItem>()) out.push_back(z);
-  for (Transform* child : o.transform().children()) CollectZones(child->gameObject(), out);
-}
-
 // Where animals stand to eat, as the pens show them.
 void CollectFeedSpots(SceneObject& o, std::vector<Vec3>& out) {
   if (!o.activeInHierarchy()) return;
@@ -107,8 +101,16 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal) {
     return glm::distance2(me, a) < glm::distance2(me, b);
   };
 
-  zones_.clear();
-  for (SceneObject* root : world.roots()) CollectZones(*root, zones_);
+  // The scene's pads, hidden ones too, gathered once: pads are only ever
+  // shown or hidden, never made.
+  if (zones_.empty()) {
+    std::vector<UnlockItem*> found;
+    for (SceneObject* root : world.roots()) {
+      found.clear();
+      root->GetComponentsInChildren(found, true);
+      zones_.insert(zones_.end(), found.begin(), found.end());
+    }
+  }
 
   // A trip to a pad is seen through: a person walking across the map to buy
   // something does not turn back for every coin that lands on a counter.
@@ -170,7 +172,9 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal) {
   const double money = PlayerPrefSave::Money();
   const UnlockItem* best = nullptr;
   for (const UnlockItem* z : zones)
-    if (!z->unlocked() && z->price <= money && (!best || z->price < best->price)) best = z;
+    if (z->gameObject().activeInHierarchy() && !z->unlocked() && z->price <= money &&
+        (!best || z->price < best->price))
+      best = z;
   if (best) {
     buying_ = best->gameObject().handle();
     goal = {"buy " + best->gameObject().name(), ZoneOf(*best), 0.5f, true};
@@ -269,7 +273,7 @@ Vec3 AutoplayBot::AroundPads(const Vec3& from, const Vec3& to, const Vec3& goal)
   float nearestT = 2;
   Vec3 nearestCentre{0};
   for (const UnlockItem* pad : zones_) {
-    if (pad->unlocked()) continue;
+    if (!pad->gameObject().activeInHierarchy() || pad->unlocked()) continue;
     const Vec3 c = ZoneOf(*pad);
     if (glm::distance(c, Flat(goal)) < kClear || glm::distance(c, a) < kClear) continue;
     const float t = std::clamp(glm::dot(c - a, ab) / length2, 0.0f, 1.0f);
