@@ -260,32 +260,38 @@ Vec3 AutoplayBot::NextWaypoint(const Vec3& from, const Vec3& to) {
   return to;
 }
 
-Vec3 AutoplayBot::AroundPads(const Vec3& from, const Vec3& to, const Vec3& goal) const {
-  // Standing on a pad pays into it, so a person walks round the ones they
-  // do not mean to buy: the first pad the next stretch would cross is passed
-  // on the side the stretch already leans to.
+Vec3 RouteRoundPads(const Vec3& from, const Vec3& to, const Vec3& goal,
+                    const std::vector<Vec3>& pads) {
   constexpr float kClear = 2.1f;  // half a pad's diagonal plus a character's radius
   const Vec3 a = Flat(from), b = Flat(to);
   const Vec3 ab = b - a;
   const float length2 = glm::length2(ab);
   if (length2 < 1e-6f) return to;
-  const UnlockItem* nearest = nullptr;
+  const Vec3* nearest = nullptr;
   float nearestT = 2;
-  Vec3 nearestCentre{0};
-  for (const UnlockItem* pad : zones_) {
-    if (!pad->gameObject().activeInHierarchy() || pad->unlocked()) continue;
-    const Vec3 c = ZoneOf(*pad);
+  for (const Vec3& centre : pads) {
+    const Vec3 c = Flat(centre);
     if (glm::distance(c, Flat(goal)) < kClear || glm::distance(c, a) < kClear) continue;
     const float t = std::clamp(glm::dot(c - a, ab) / length2, 0.0f, 1.0f);
     if (glm::distance(a + ab * t, c) >= kClear || t >= nearestT) continue;
-    nearest = pad;
+    nearest = &centre;
     nearestT = t;
-    nearestCentre = c;
   }
   if (!nearest) return to;
+  const Vec3 c = Flat(*nearest);
   Vec3 side = glm::normalize(Vec3(-ab.z, 0, ab.x));
-  if (glm::dot(a + ab * nearestT - nearestCentre, side) < 0) side = -side;
-  return nearestCentre + side * (kClear + 0.4f);
+  if (glm::dot(a + ab * nearestT - c, side) < 0) side = -side;
+  return c + side * (kClear + 0.4f);
+}
+
+Vec3 AutoplayBot::AroundPads(const Vec3& from, const Vec3& to, const Vec3& goal) {
+  // Standing on a pad pays into it, so a person walks round the ones they
+  // do not mean to buy.
+  padCentres_.clear();
+  for (const UnlockItem* pad : zones_)
+    if (pad->gameObject().activeInHierarchy() && !pad->unlocked())
+      padCentres_.push_back(ZoneOf(*pad));
+  return RouteRoundPads(from, to, goal, padCentres_);
 }
 
 void AutoplayBot::Steer(const Vec3& from, const Vec3& goal, float reach, double time) {

@@ -31,6 +31,13 @@ class World;
 //      a pile that feeds animals: one within kFeedReach of a pen's PosEat)
 //   6. throw away goods nobody wants at the recycle bin
 //   7. wait by a cashier
+// Where to head on the way from `from` to `to` so as not to step on a pad
+// (centres `pads`) other than the one at `goal`: `to` itself when the stretch
+// keeps clear of every pad, else a point beside the first pad it would
+// cross, on the side the stretch already passes.
+Vec3 RouteRoundPads(const Vec3& from, const Vec3& to, const Vec3& goal,
+                    const std::vector<Vec3>& pads);
+
 class AutoplayBot {
  public:
   // World units from a pen's feeding spot within which a pile counts as feed.
@@ -54,7 +61,7 @@ class AutoplayBot {
   bool ChooseGoal(World& world, Goal& goal);
   void Steer(const Vec3& from, const Vec3& goal, float reach, double time);
   Vec3 NextWaypoint(const Vec3& from, const Vec3& to);
-  Vec3 AroundPads(const Vec3& from, const Vec3& to, const Vec3& goal) const;
+  Vec3 AroundPads(const Vec3& from, const Vec3& to, const Vec3& goal);
   void Release();
 
   Input& input_;
@@ -72,7 +79,8 @@ class AutoplayBot {
   float sidestepSign_ = 1;
   // The walkable route to the goal, planned again every rethink.
   std::vector<Vec3> corners_;
-  std::vector<UnlockItem*> zones_;  // the pads in view, gathered at every choice
+  std::vector<UnlockItem*> zones_;  // the scene's pads, hidden ones too
+  std::vector<Vec3> padCentres_;
   Vec3 waypoint_{0, 0, 0};
   double nextRoute_ = 0;
 };

@@ -84,6 +84,17 @@ TEST_F(GameRunTest, TenMinutesOfAutoplaySellGoodsAndUnlockZones) {
     ASSERT_TRUE(report[count].is_number_integer()) << count;
     EXPECT_GE(report[count].get<int>(), 0) << count;
   }
+  // The shop hauler bought in these ten minutes shows in the head count,
+  // at work for part of the time; kinds nobody was hired for are left out.
+  const auto& workers = report["workers"];
+  ASSERT_TRUE(workers.is_object()) << report.dump(2);
+  ASSERT_TRUE(workers.contains("shop")) << report.dump(2);
+  EXPECT_EQ(workers["shop"]["hired"].get<int>(), 1);
+  EXPECT_EQ(workers["shop"]["busy"].get<int>() + workers["shop"]["idle"].get<int>(), 1);
+  EXPECT_GT(workers["shop"]["busy_share"].get<double>(), 0);
+  EXPECT_LE(workers["shop"]["busy_share"].get<double>(), 1);
+  EXPECT_FALSE(workers.contains("machine")) << report.dump(2);
+  EXPECT_TRUE(report["animals"].is_object()) << report.dump(2);
   // The bot keeps buying, pads that appear only after an unlock included:
   // the ketchup stall once the ketchup maker stands, then the wheat field.
   const auto& bought = report["unlocked"];

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "engine/nav/NavLayout.h"
@@ -168,6 +169,21 @@ TEST(NavWorldTest, PathsBendAroundWallsAndDoNotExistAcrossGaps) {
   EXPECT_GT(around, 2.0f * std::sqrt(6.0f * 6.0f + (6.0f + keep) * (6.0f + keep)) - 0.5f);
   EXPECT_NEAR(nav.PathLength(Vec3(-6, 0, 10), Vec3(6, 0, 10)), 12.0f, 0.05f);
   EXPECT_LT(nav.PathLength(Vec3(-6, 0, 0), Vec3(40, 0, 0)), 0.0f);
+
+  // The corners of the way round: from start to goal, bending past the
+  // wall's end (|z| beyond 6), every leg clear of it; none across the gap.
+  std::vector<Vec3> corners;
+  ASSERT_TRUE(nav.FindCorners(Vec3(-6, 0, 0), Vec3(6, 0, 0), corners));
+  ASSERT_GE(corners.size(), 3u);
+  EXPECT_NEAR(corners.front().x, -6, 0.05f);
+  EXPECT_NEAR(corners.back().x, 6, 0.05f);
+  for (size_t i = 1; i + 1 < corners.size(); ++i)
+    EXPECT_GT(std::fabs(corners[i].z), 6.0f) << "corner " << i << " is not past the wall";
+  float length = 0;
+  for (size_t i = 1; i < corners.size(); ++i) length += glm::distance(corners[i - 1], corners[i]);
+  EXPECT_NEAR(length, around, 1e-3f);
+  EXPECT_FALSE(nav.FindCorners(Vec3(-6, 0, 0), Vec3(40, 0, 0), corners));
+  EXPECT_TRUE(corners.empty());
 }
 
 TEST(NavWorldTest, SurfacesTurnWithTheirObjectsYaw) {
