@@ -18,6 +18,9 @@ void RotateToCamera::LateUpdate() {
   // Quaternion.Lerp does; the short way round.
   Quat from = transform().rotation();
   if (glm::dot(from, target) < 0) from = -from;
+  // Facing the camera already (the usual case: labels turn only when what
+  // carries them turns): nothing to move, and nothing below to refresh.
+  if (glm::dot(from, target) > 1.0f - 1e-7f) return;
   transform().SetRotation(glm::normalize(glm::lerp(from, target, t)));
 }
 
