@@ -95,7 +95,7 @@ struct ContentDatabase::Impl {
     bool validate;
     std::string topFile;  // the file this build began with; faults found by Validate are told there
     int prefabDepth = 0;
-    std::vector<PendingRef> refs;
+    PendingRefs refs;
     std::vector<Component*> created;
     std::vector<SceneObject*> sceneRoots;
     std::string error;
@@ -212,7 +212,8 @@ bool ContentDatabase::Impl::AddComponent(const json& node, SceneObject& object,
     }
     component.SetEnabled(enabled->get<bool>());
   }
-  JsonReflector reader(node, {file, label, type, &object, fileRoot, &assets, &build.refs});
+  JsonReflector reader(node,
+                       {file, label, type, &object, fileRoot, &assets, &build.refs, &component});
   component.Reflect(reader);
   reader.CheckUnknownKeys(kComponentKeys);
   if (!reader.ok()) {
@@ -290,8 +291,10 @@ bool ContentDatabase::Impl::ApplyOverrides(const json& set, SceneObject& instanc
       }
       component->SetEnabled(enabled->get<bool>());
     }
+    // The copy's own references for a field this replaces are dropped: they
+    // may point into a list the new value frees.
     JsonReflector reader(fields, {file, ObjectLabel(object), std::string(type), &object, fileRoot,
-                                  &assets, &build.refs});
+                                  &assets, &build.refs, component, /*replaces=*/true});
     component->Reflect(reader);
     reader.CheckUnknownKeys({"enabled"});
     if (!reader.ok()) {
@@ -465,7 +468,8 @@ SceneObject* ContentDatabase::Impl::ResolvePath(const PendingRef& ref, const Bui
 
 bool ContentDatabase::Impl::Resolve(Build& build) const {
   Lookup lookup;
-  for (PendingRef& ref : build.refs) {
+  for (PendingRef& ref : build.refs.all()) {
+    if (ref.dropped) continue;
     const bool pathShapeOk = ref.path.rfind('#', 0) == 0 || ref.path == "." ||
                              ref.path.rfind("./", 0) == 0 || ref.path.rfind("..", 0) == 0;
     if (!pathShapeOk) {

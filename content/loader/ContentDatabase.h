@@ -17,6 +17,11 @@ class Prefab;
 // reads and checks every file; building a scene or a prefab copy then only
 // fails on a fault of ours, never half-way through bad data.
 //
+// A prefab copy's "set" gives fields of the copy's components new values:
+// a value replaces the prefab's, a list (of references, records or calls)
+// is replaced whole, a record keeps the fields the set leaves out, and null
+// clears a reference.
+//
 // Errors are one line: "content/scenes/map1.json: #Shop/StallTomato:
 // StallController.listObjectOnStall: capacity must be at least 1".
 class ContentDatabase {

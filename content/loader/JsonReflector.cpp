@@ -10,8 +10,9 @@ namespace gf {
 
 using nlohmann::json;
 
-JsonReflector::JsonReflector(const json& node, Context context) : context_(std::move(context)) {
-  frames_.push_back({&node, "", {}});
+JsonReflector::JsonReflector(const json& node, Context context)
+    : context_(std::move(context)), mark_(context_.refs ? context_.refs->size() : 0) {
+  frames_.push_back({&node, "", {}, false});
 }
 
 std::string JsonReflector::Where(const std::string& label) const {
@@ -26,19 +27,26 @@ void JsonReflector::Fail(const std::string& label, const std::string& message) {
   if (error_.empty()) error_ = Where(label) + ": " + message;
 }
 
-const json* JsonReflector::Take(const char* name, std::string& label) {
+const json* JsonReflector::Take(const char* name, std::string& label, bool replacing) {
   if (!error_.empty()) return nullptr;
   Frame& frame = frames_.back();
+  const json* node = nullptr;
   if (!name) {
     label = frame.label;
-    return frame.node;
+    node = frame.node;
+  } else {
+    label = frame.label.empty() ? name : frame.label + "." + name;
+    if (!frame.node->is_object()) return nullptr;
+    auto it = frame.node->find(name);
+    if (it == frame.node->end()) return nullptr;
+    frame.visited.insert(name);
+    node = &*it;
   }
-  label = frame.label.empty() ? name : frame.label + "." + name;
-  if (!frame.node->is_object()) return nullptr;
-  auto it = frame.node->find(name);
-  if (it == frame.node->end()) return nullptr;
-  frame.visited.insert(name);
-  return &*it;
+  // Inside a list element nothing older can remain: the list was dropped
+  // when it began.
+  if (replacing && context_.replaces && context_.refs && !frame.inList)
+    context_.refs->Drop(context_.holder, label, mark_);
+  return node;
 }
 
 bool JsonReflector::ReadNumber(const json& node, const std::string& label, double& out) {
@@ -195,7 +203,7 @@ void JsonReflector::AddRef(PendingRef ref, const std::string& label) {
   ref.where = Where(label);
   ref.owner = context_.owner;
   ref.fileRoot = context_.fileRoot;
-  context_.refs->push_back(std::move(ref));
+  context_.refs->Add(std::move(ref), context_.holder, label.substr(0, label.find('[')));
 }
 
 void JsonReflector::ObjectRef(const char* name, std::function<void(SceneObject*)> assign) {
@@ -291,7 +299,7 @@ bool JsonReflector::BeginList(const char* name, size_t& count) {
     return false;
   }
   count = n->size();
-  frames_.push_back({n, label, {}});
+  frames_.push_back({n, label, {}, true});
   return true;
 }
 
@@ -301,7 +309,7 @@ void JsonReflector::BeginElement(size_t index) {
   // Past the end (a caller's slip) reads as null: an error, not a stray read.
   const json* element =
       list.node->is_array() && index < list.node->size() ? &(*list.node)[index] : &kMissing;
-  frames_.push_back({element, list.label + "[" + std::to_string(index) + "]", {}});
+  frames_.push_back({element, list.label + "[" + std::to_string(index) + "]", {}, true});
 }
 
 // A record element checks its own keys in EndObject.
@@ -315,13 +323,13 @@ void JsonReflector::EndList() {
 
 bool JsonReflector::BeginObject(const char* name) {
   std::string label;
-  const json* n = Take(name, label);
+  const json* n = Take(name, label, /*replacing=*/false);
   if (!n) return false;
   if (!n->is_object()) {
     Fail(label, "expected an object, found " + std::string(n->type_name()));
     return false;
   }
-  frames_.push_back({n, label, {}});
+  frames_.push_back({n, label, {}, frames_.back().inList});
   return true;
 }
 

@@ -24,7 +24,11 @@ class JsonReflector final : public Reflector {
     SceneObject* owner = nullptr;
     SceneObject* fileRoot = nullptr;
     const AssetTable* assets = nullptr;
-    std::vector<PendingRef>* refs = nullptr;  // null: references are not allowed
+    PendingRefs* refs = nullptr;        // null: references are not allowed
+    const Component* holder = nullptr;  // whose fields these are
+    // The node sets fields read before (a prefab copy's "set"): each field it
+    // names drops the references recorded for the field's old value.
+    bool replaces = false;
   };
 
   JsonReflector(const nlohmann::json& node, Context context);
@@ -62,10 +66,12 @@ class JsonReflector final : public Reflector {
     const nlohmann::json* node;
     std::string label;  // "listMaterial[2]"
     std::set<std::string> visited;
+    bool inList = false;  // in an element of a list: all of it is new
   };
 
-  // The node a field names, or null when absent (or after an error).
-  const nlohmann::json* Take(const char* name, std::string& label);
+  // The node a field names, or null when absent (or after an error). A
+  // record is read into, not replaced: `replacing` is false for it.
+  const nlohmann::json* Take(const char* name, std::string& label, bool replacing = true);
   void Fail(const std::string& label, const std::string& message);
   std::string Where(const std::string& label) const;
   bool ReadNumber(const nlohmann::json& node, const std::string& label, double& out);
@@ -76,6 +82,7 @@ class JsonReflector final : public Reflector {
   void AddRef(PendingRef ref, const std::string& label);
 
   Context context_;
+  size_t mark_ = 0;  // references before this are older than this node
   std::vector<Frame> frames_;
   std::string error_;
 };
