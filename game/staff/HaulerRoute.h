@@ -1,12 +1,19 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/Reflector.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/timing/TimerScheduler.h"
 #include "game/core/AnimatorParams.h"
 #include "game/player/CarrierController.h"
 #include "game/production/StorageField.h"
@@ -93,6 +100,48 @@ bool RouteCheck(Hauler& h, Target& target) {
       // The bin empties the stack as the body walks into it.
       return true;
   }
+}
+
+// Starts a job on the route pile → `target` → bin once the hauler has
+// taken its pile, target and bin: a new job replaces any route check still
+// running, so there is only ever one. A job missing its pile, its target or
+// the hauler's stack ends at once (`endJob`), saying so.
+template <class Hauler, class Target, class EndJob>
+void StartRoute(Hauler& h, Target* target, const char* targetWord, EndJob endJob) {
+  h.isWait = false;
+  h.pointStart = 0;
+  h.listMove.clear();
+  h.disposable.Cancel();
+  if (!h.storage || !target || !h.carrierController) {
+    Log::Warning(h.gameObject().name() + ": a hauling job needs a pile, a " + targetWord +
+                 " and a stack");
+    endJob();
+    return;
+  }
+  h.listMove.push_back(StandPoint(h.storage->posWait, h.storage->transform()));
+  h.listMove.push_back(StandPoint(target->posWait, target->transform()));
+  // Without a bin the leftovers stay in hand: the job ends back at the target.
+  h.listMove.push_back(h.recyle ? StandPoint(h.recyle->posWait, h.recyle->transform())
+                                : h.listMove[1]);
+  LeaveFor(h, 0);
+  h.disposable = timing::EveryFrame(&h.gameObject(), [&h, target, endJob] {
+    if (RouteCheck(h, *target)) endJob();
+  });
+}
+
+// What a hauler's object must carry and its editor values, for the loader.
+template <class Hauler>
+void ValidateHauler(const Hauler& h, std::vector<FieldProblem>& problems) {
+  if (h.nameUpgrade.empty())
+    problems.push_back({"nameUpgrade", "a hauler needs the name of its speed track"});
+  if (!h.template GetComponent<CarrierController>())
+    problems.push_back({"carrierController", "a hauler needs a CarrierController on its object"});
+  if (!h.template GetComponent<NavAgent>())
+    problems.push_back({"agent", "a hauler needs a NavAgent on its object"});
+  if (!(h.speedBase > 0) || !std::isfinite(h.speedBase))
+    problems.push_back({"speedBase", "must be a number above 0"});
+  if (!(h.timeWait >= 0) || !std::isfinite(h.timeWait))
+    problems.push_back({"timeWait", "must be a number of seconds, 0 or more"});
 }
 
 }  // namespace gf::staff

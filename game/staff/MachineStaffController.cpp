@@ -1,11 +1,7 @@
 #include "game/staff/MachineStaffController.h"
 
-#include <cmath>
-
-#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/timing/TimerScheduler.h"
 #include "game/core/AgentSteering.h"
 #include "game/core/EventDispatcher.h"
 #include "game/production/MachineController.h"
@@ -41,29 +37,11 @@ void MachineStaffController::Start() {
 void MachineStaffController::Init(StorageField* _storage, MachineController* _machine,
                                   RecyleController* _recyle, int _numberMaterial) {
   // timeTemp is left as it is: it is set on arrival at each point.
-  isWait = false;
-  pointStart = 0;
-  listMove.clear();
   storage = _storage;
   machine = _machine;
   recyle = _recyle;
   numberMaterial = _numberMaterial;
-  // A new job replaces any route check still running, so there is only ever one.
-  disposable.Cancel();
-  if (!storage || !machine || !carrierController) {
-    Log::Warning(gameObject().name() + ": a hauling job needs a pile, a machine and a stack");
-    EndJob();
-    return;
-  }
-  listMove.push_back(staff::StandPoint(storage->posWait, storage->transform()));
-  listMove.push_back(staff::StandPoint(machine->posWait, machine->transform()));
-  // Without a bin the leftovers stay in hand: the job ends back at the machine.
-  listMove.push_back(recyle ? staff::StandPoint(recyle->posWait, recyle->transform())
-                            : listMove[1]);
-  staff::LeaveFor(*this, 0);
-  disposable = timing::EveryFrame(&gameObject(), [this] {
-    if (staff::RouteCheck(*this, *machine)) EndJob();
-  });
+  staff::StartRoute(*this, machine, "machine", [this] { EndJob(); });
 }
 
 void MachineStaffController::EndJob() {
@@ -94,16 +72,7 @@ void MachineStaffController::Reflect(Reflector& r) {
 }
 
 void MachineStaffController::Validate(std::vector<FieldProblem>& problems) const {
-  if (nameUpgrade.empty())
-    problems.push_back({"nameUpgrade", "a hauler needs the name of its speed track"});
-  if (!GetComponent<CarrierController>())
-    problems.push_back({"carrierController", "a hauler needs a CarrierController on its object"});
-  if (!GetComponent<NavAgent>())
-    problems.push_back({"agent", "a hauler needs a NavAgent on its object"});
-  if (!(speedBase > 0) || !std::isfinite(speedBase))
-    problems.push_back({"speedBase", "must be a number above 0"});
-  if (!(timeWait >= 0) || !std::isfinite(timeWait))
-    problems.push_back({"timeWait", "must be a number of seconds, 0 or more"});
+  staff::ValidateHauler(*this, problems);
 }
 
 GF_REGISTER_COMPONENT(MachineStaffController);

@@ -1,11 +1,7 @@
 #include "game/staff/MiniMartStaffController.h"
 
-#include <cmath>
-
-#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/timing/TimerScheduler.h"
 #include "game/core/AgentSteering.h"
 #include "game/core/EventDispatcher.h"
 #include "game/shop/StallController.h"
@@ -40,29 +36,11 @@ void MiniMartStaffController::Start() {
 
 void MiniMartStaffController::Init(StorageField* _storage, StallController* _stall,
                                    RecyleController* _recyle) {
-  isWait = false;
   timeTemp = 0;
-  pointStart = 0;
-  listMove.clear();
   storage = _storage;
   stall = _stall;
   recyle = _recyle;
-  // A new job replaces any route check still running, so there is only ever one.
-  disposable.Cancel();
-  if (!storage || !stall || !carrierController) {
-    Log::Warning(gameObject().name() + ": a hauling job needs a pile, a stall and a stack");
-    EndJob();
-    return;
-  }
-  listMove.push_back(staff::StandPoint(storage->posWait, storage->transform()));
-  listMove.push_back(staff::StandPoint(stall->posWait, stall->transform()));
-  // Without a bin the leftovers stay in hand: the job ends back at the stall.
-  listMove.push_back(recyle ? staff::StandPoint(recyle->posWait, recyle->transform())
-                            : listMove[1]);
-  staff::LeaveFor(*this, 0);
-  disposable = timing::EveryFrame(&gameObject(), [this] {
-    if (staff::RouteCheck(*this, *stall)) EndJob();
-  });
+  staff::StartRoute(*this, stall, "stall", [this] { EndJob(); });
 }
 
 void MiniMartStaffController::EndJob() {
@@ -93,16 +71,7 @@ void MiniMartStaffController::Reflect(Reflector& r) {
 }
 
 void MiniMartStaffController::Validate(std::vector<FieldProblem>& problems) const {
-  if (nameUpgrade.empty())
-    problems.push_back({"nameUpgrade", "a hauler needs the name of its speed track"});
-  if (!GetComponent<CarrierController>())
-    problems.push_back({"carrierController", "a hauler needs a CarrierController on its object"});
-  if (!GetComponent<NavAgent>())
-    problems.push_back({"agent", "a hauler needs a NavAgent on its object"});
-  if (!(speedBase > 0) || !std::isfinite(speedBase))
-    problems.push_back({"speedBase", "must be a number above 0"});
-  if (!(timeWait >= 0) || !std::isfinite(timeWait))
-    problems.push_back({"timeWait", "must be a number of seconds, 0 or more"});
+  staff::ValidateHauler(*this, problems);
 }
 
 GF_REGISTER_COMPONENT(MiniMartStaffController);
