@@ -84,6 +84,10 @@ float NavAgent::remainingDistance() const {
   return hasDestination_ ? glm::distance(transform().position(), destination_) : 0.0f;
 }
 
+bool NavAgent::CornersAhead(Vec3& next, float& along, bool& toEnd) const {
+  return world_ && world_->CrowdCorners(*this, next, along, toEnd);
+}
+
 Vec3 NavAgent::steeringTarget() const {
   if (world_) {
     world_->ComputeRoute(*this);

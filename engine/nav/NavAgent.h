@@ -93,6 +93,12 @@ class NavAgent : public Component {
   // its (snapped, or nearest reachable) destination, or the straight line while
   // the path is pending or after arrival; 0 with no destination.
   float remainingDistance() const;
+  // What steering needs, from the corners the crowd found this step (no
+  // corridor query): the next corner, the length through the corners seen
+  // (a lower bound of the rest of the way), and whether the last of them is
+  // the path's end (then that length is the rest). False while no such
+  // corners are known (pending, off the mesh, arrived).
+  bool CornersAhead(Vec3& next, float& along, bool& toEnd) const;
   // The next corner of the path, the point the agent is heading for; its own
   // position when it has no path.
   Vec3 steeringTarget() const;

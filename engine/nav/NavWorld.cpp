@@ -727,6 +727,22 @@ void NavWorld::AgentChangedRequest(NavAgent& a) {
   }
 }
 
+bool NavWorld::CrowdCorners(const NavAgent& a, Vec3& next, float& along, bool& toEnd) const {
+  if (!crowd_ || a.crowdIndex_ < 0 || !a.hasPath_ || a.pathPending_) return false;
+  const dtCrowdAgent* ag = crowd_->getAgent(a.crowdIndex_);
+  if (ag->ncorners <= 0) return false;
+  Vec3 prev = V(ag->npos);
+  next = V(ag->cornerVerts);
+  along = 0;
+  for (int i = 0; i < ag->ncorners; ++i) {
+    const Vec3 p = V(&ag->cornerVerts[i * 3]);
+    along += glm::distance(prev, p);
+    prev = p;
+  }
+  toEnd = (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END) != 0;
+  return true;
+}
+
 void NavWorld::ComputeRoute(const NavAgent& a) const {
   if (a.routeStamp_ == stepCount_) return;
   a.routeStamp_ = stepCount_;

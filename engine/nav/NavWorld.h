@@ -122,6 +122,7 @@ class NavWorld {
 
   // For NavAgent's read-outs.
   void ComputeRoute(const NavAgent& agent) const;
+  bool CrowdCorners(const NavAgent& agent, Vec3& next, float& along, bool& toEnd) const;
   bool WarpAgent(NavAgent& agent, const Vec3& position);
   void AgentChangedRequest(NavAgent& agent);
 

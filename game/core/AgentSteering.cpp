@@ -20,8 +20,18 @@ float TurningAngleTo(const Transform& self, float pointX, float pointZ) {
 }
 
 void SteerByTurningAngle(NavAgent* agent, const Transform& self) {
-  if (!agent || !agent->hasPath() || agent->remainingDistance() < 0.5f) return;
-  const Vec3 corner = agent->steeringTarget();
+  if (!agent || !agent->hasPath()) return;
+  // The crowd's own corners settle it without a corridor query, unless the
+  // corners seen fall short of half a unit and do not reach the end.
+  Vec3 corner;
+  float along = 0;
+  bool toEnd = false;
+  if (agent->CornersAhead(corner, along, toEnd) && (along >= 0.5f || toEnd)) {
+    if (along < 0.5f) return;
+  } else {
+    if (agent->remainingDistance() < 0.5f) return;
+    corner = agent->steeringTarget();
+  }
   agent->acceleration = TurningAngleTo(self, corner.x, corner.z) * agent->speed;
 }
 

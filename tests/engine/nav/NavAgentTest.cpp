@@ -207,6 +207,37 @@ TEST(NavAgentTest, AnAgentSteeredByTurningAngleStillGoesRoundTheWallAndSettles) 
   EXPECT_LT(Flat(PositionOf(agent), rest), 0.01f);
 }
 
+// The crowd's corners agree with the corridor query they stand in for: the
+// same next corner (but on the frame a corner is passed: the crowd found
+// its corners before that step's move), a length no longer than the rest of
+// the way, and the same length once the last corner is the goal.
+TEST(NavAgentTest, TheCornersAheadAgreeWithTheRouteOnTheWayRoundTheWall) {
+  SimFixture sim;
+  NavAgent& agent = YardWalker(sim);
+  agent.SetDestination(sim.world().Find("Goal")->transform().position());
+  Vec3 next;
+  float along = 0;
+  bool toEnd = false;
+  EXPECT_FALSE(agent.CornersAhead(next, along, toEnd)) << "nothing is known while pending";
+  int compared = 0, reachedEnd = 0, otherCorner = 0;
+  RunUntil(
+      sim, 15.0, [&] { return !agent.hasPath(); },
+      [&] {
+        if (!agent.CornersAhead(next, along, toEnd)) return;
+        ++compared;
+        const float rest = agent.remainingDistance();
+        EXPECT_LE(along, rest + 0.05f);
+        if (toEnd) {
+          ++reachedEnd;
+          EXPECT_NEAR(along, rest, 0.05f);
+        }
+        if (Flat(next, agent.steeringTarget()) > 0.3f) ++otherCorner;
+      });
+  EXPECT_GT(compared, 60);
+  EXPECT_LE(otherCorner, 4) << "of " << compared << " frames";
+  EXPECT_GT(reachedEnd, 0);
+}
+
 TEST(NavAgentTest, TwoAgentsCrossingEachOthersPathsKeepApart) {
   SimFixture sim;
   AddGround(sim, Vec3(0), 30, 30);
