@@ -288,8 +288,8 @@ void CustomerController::GiveUp() {
   ++GameStats::customersGaveUp;
   if (oderCurrent && oderCurrent->stall)
     Log::Debug("customer gave up at " + oderCurrent->stall->gameObject().name() + " with " +
-                  std::to_string(oderCurrent->countCurrent) + "/" +
-                  std::to_string(oderCurrent->countNeed));
+               std::to_string(oderCurrent->countCurrent) + "/" +
+               std::to_string(oderCurrent->countNeed));
   ChangeStatusCustomer(StatusCustomer::GoHome);
   waitOder.Cancel();
   disposable.Cancel();
