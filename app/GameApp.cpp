@@ -463,11 +463,15 @@ bool GameApp::WriteReport(double wallSeconds, std::string& error) const {
   report["money_taken"] = GameStats::moneyTaken;
   report["animal_cycles"] = GameStats::animalCycles;
   report["fruits_picked"] = GameStats::fruitsPicked;
-  // Cycles per animal, to see that none of them starves or stands blocked.
+  // Cycles per animal and how long it has been in play, to see that none of
+  // them starves or stands blocked.
   nlohmann::ordered_json animals = nlohmann::ordered_json::object();
   if (GameManager::instance)
     for (const Animal* animal : GameManager::instance->ListAnimal)
-      if (animal) animals[animal->gameObject().name()] = animal->cyclesDone;
+      if (animal)
+        animals[animal->gameObject().name()] = {
+            {"cycles", animal->cyclesDone},
+            {"seconds", std::round((Time::time() - animal->startedAt) * 10.0) / 10.0}};
   report["animals"] = std::move(animals);
   // Hired staff by kind: how many now, how many of them busy now, and the
   // share of the run's worker-frames they spent busy.

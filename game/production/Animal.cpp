@@ -41,6 +41,7 @@ void Animal::OnDisable() {
 }
 
 void Animal::Start() {
+  startedAt = Time::time();
   // The pen's spots and piles are set per animal in the map; without them the
   // cycle cannot run, so say which one is missing and keep the animal still.
   const char* missing = !posEat          ? "posEat"
