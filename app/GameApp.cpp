@@ -34,6 +34,7 @@
 #include "game/core/PlayerPrefSave.h"
 #include "game/core/SCR_Pool.h"
 #include "game/production/Animal.h"
+#include "game/progression/UpgradeLevels.h"
 #include "game/shop/CashierController.h"
 #include "game/ui/BaseUI.h"
 #include "game/world/GameManager.h"
@@ -86,6 +87,16 @@ bool WriteAll(std::FILE* file, const std::string& name, const std::string& text,
     return false;
   }
   return true;
+}
+
+// A replayed frame's debug upgrades, given through the upgrade level rules
+// (free, each logged).
+void PlayUpgrades(const InputFrame& frame) {
+  for (const InputUpgrade& u : frame.upgrades) {
+    std::string what;
+    UpgradeLevels::DebugAdvance(u.targetName, u.track, what);
+    Log::Info(what);
+  }
 }
 
 }  // namespace

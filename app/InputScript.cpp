@@ -8,8 +8,6 @@
 #include <memory>
 #include <sstream>
 
-#include "engine/core/Log.h"
-#include "game/progression/UpgradeLevels.h"
 
 namespace gf {
 namespace {
@@ -96,14 +94,6 @@ class LineReader {
 constexpr size_t kMaxTargetName = 200;
 
 }  // namespace
-
-void PlayUpgrades(const InputFrame& frame) {
-  for (const InputUpgrade& u : frame.upgrades) {
-    std::string what;
-    UpgradeLevels::DebugAdvance(u.targetName, u.track, what);
-    Log::Info(what);
-  }
-}
 
 const char* KeyName(Key key) {
   for (const auto& [k, text] : kKeyNames)

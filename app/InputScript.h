@@ -38,10 +38,6 @@ struct InputFrame {
   std::vector<InputUpgrade> upgrades;
 };
 
-// Gives the frame's debug upgrades (through the upgrade level rules, free,
-// each logged); call it where the frame's input is fed in.
-void PlayUpgrades(const InputFrame& frame);
-
 struct InputScript {
   // What a script may hold. A file is read in bounded pieces, so a device, a
   // pipe or a blob without line ends fails at a limit instead of filling memory.
