@@ -8,7 +8,6 @@
 #include <memory>
 #include <sstream>
 
-
 namespace gf {
 namespace {
 
