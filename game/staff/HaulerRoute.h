@@ -13,7 +13,6 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavAgent.h"
-#include "engine/timing/TimerScheduler.h"
 #include "game/core/AnimatorParams.h"
 #include "game/player/CarrierController.h"
 #include "game/production/StorageField.h"
@@ -102,12 +101,13 @@ bool RouteCheck(Hauler& h, Target& target) {
   }
 }
 
-// Starts a job on the route pile → `target` → bin once the hauler has
-// taken its pile, target and bin: a new job replaces any route check still
-// running, so there is only ever one. A job missing its pile, its target or
-// the hauler's stack ends at once (`endJob`), saying so.
-template <class Hauler, class Target, class EndJob>
-void StartRoute(Hauler& h, Target* target, const char* targetWord, EndJob endJob) {
+// Lays out a job's route pile → `target` → bin once the hauler has taken
+// its pile, target and bin, and sets off. A new job replaces any route check
+// still running, so there is only ever one; the caller starts the new one.
+// False, saying so, for a job missing its pile, its target or the hauler's
+// stack: the job ends at once.
+template <class Hauler, class Target>
+bool StartRoute(Hauler& h, Target* target, const char* targetWord) {
   h.isWait = false;
   h.pointStart = 0;
   h.listMove.clear();
@@ -115,8 +115,7 @@ void StartRoute(Hauler& h, Target* target, const char* targetWord, EndJob endJob
   if (!h.storage || !target || !h.carrierController) {
     Log::Warning(h.gameObject().name() + ": a hauling job needs a pile, a " + targetWord +
                  " and a stack");
-    endJob();
-    return;
+    return false;
   }
   h.listMove.push_back(StandPoint(h.storage->posWait, h.storage->transform()));
   h.listMove.push_back(StandPoint(target->posWait, target->transform()));
@@ -124,9 +123,7 @@ void StartRoute(Hauler& h, Target* target, const char* targetWord, EndJob endJob
   h.listMove.push_back(h.recyle ? StandPoint(h.recyle->posWait, h.recyle->transform())
                                 : h.listMove[1]);
   LeaveFor(h, 0);
-  h.disposable = timing::EveryFrame(&h.gameObject(), [&h, target, endJob] {
-    if (RouteCheck(h, *target)) endJob();
-  });
+  return true;
 }
 
 // What a hauler's object must carry and its editor values, for the loader.

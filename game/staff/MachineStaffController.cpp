@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/timing/TimerScheduler.h"
 #include "game/core/AgentSteering.h"
 #include "game/core/EventDispatcher.h"
 #include "game/production/MachineController.h"
@@ -41,7 +42,14 @@ void MachineStaffController::Init(StorageField* _storage, MachineController* _ma
   machine = _machine;
   recyle = _recyle;
   numberMaterial = _numberMaterial;
-  staff::StartRoute(*this, machine, "machine", [this] { EndJob(); });
+  if (!staff::StartRoute(*this, machine, "machine")) {
+    EndJob();
+    return;
+  }
+  // Captures `this` alone, so the check is stored without an allocation.
+  disposable = timing::EveryFrame(&gameObject(), [this] {
+    if (staff::RouteCheck(*this, *machine)) EndJob();
+  });
 }
 
 void MachineStaffController::EndJob() {

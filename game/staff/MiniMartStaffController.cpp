@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/timing/TimerScheduler.h"
 #include "game/core/AgentSteering.h"
 #include "game/core/EventDispatcher.h"
 #include "game/shop/StallController.h"
@@ -40,7 +41,14 @@ void MiniMartStaffController::Init(StorageField* _storage, StallController* _sta
   storage = _storage;
   stall = _stall;
   recyle = _recyle;
-  staff::StartRoute(*this, stall, "stall", [this] { EndJob(); });
+  if (!staff::StartRoute(*this, stall, "stall")) {
+    EndJob();
+    return;
+  }
+  // Captures `this` alone, so the check is stored without an allocation.
+  disposable = timing::EveryFrame(&gameObject(), [this] {
+    if (staff::RouteCheck(*this, *stall)) EndJob();
+  });
 }
 
 void MiniMartStaffController::EndJob() {
