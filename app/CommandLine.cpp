@@ -36,6 +36,8 @@ const char* Usage() {
          "  --fps                 window: show the frame rate at the top-left corner\n"
          "  --upgrade-at S        window: at S seconds of game time buy the next upgrade\n"
          "                        level for free, as the U key does (may be repeated)\n"
+         "  --tap PATH            click the button at that scene path (\"HUD/UpgradeButton\"),\n"
+         "                        one a second from the map's first second on (may be repeated)\n"
          "  --width W --height H  window size (default 540x960)\n"
          "  --help                show this text\n";
 }
@@ -73,6 +75,11 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         return fail("--upgrade-at: '" + v + "' is not a non-negative number");
       if (o.upgradeAt.size() >= 1000) return fail("--upgrade-at: at most 1000 of them");
       o.upgradeAt.push_back(s);
+    } else if (flag == "--tap") {
+      if (!value(v) || v.empty()) return fail("--tap needs a button's path in the scene");
+      if (v.size() > 256) return fail("--tap: a path of at most 256 characters");
+      if (o.tap.size() >= 100) return fail("--tap: at most 100 of them");
+      o.tap.push_back(v);
     } else if (flag == "--help" || flag == "-h") {
       o.help = true;
     } else if (flag == "--seconds") {

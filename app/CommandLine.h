@@ -28,6 +28,9 @@ struct CommandLine {
   // debug upgrades at these game times (as the U key gives), in order.
   bool fps = false;
   std::vector<double> upgradeAt;
+  // Buttons to click, by their path in the scene ("HUD/UpgradeButton"), one
+  // a second from the map's first second on: for looking at popups.
+  std::vector<std::string> tap;
   int width = 540;
   int height = 960;
   bool widthGiven = false;

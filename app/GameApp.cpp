@@ -26,10 +26,12 @@
 #include "engine/audio/ClipLibrary.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/ModelLibrary.h"
 #include "engine/render/OffscreenRenderer.h"
+#include "engine/ui/Button.h"
 #include "game/core/GameStats.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/core/SCR_Pool.h"
@@ -171,6 +173,7 @@ void GameApp::AfterFrame(double dt, bool& startSceneRequested) {
     staffNow_.Take(*GameManager::instance);
     staffUsage_.Sample(staffNow_);
   }
+  if (nextTap_ < options_.tap.size()) TapButtons();
   if (checker_ && !checkFailed_ && !CheckFrame()) {
     checkFailed_ = true;
     engine_->RequestQuit();
@@ -205,6 +208,23 @@ void GameApp::AfterFrame(double dt, bool& startSceneRequested) {
   recorder_->WriteFrame(dt, input.frameEvents(), keys);
   // Playing on would only make a longer run that cannot be replayed.
   if (!recorder_->error().empty()) engine_->RequestQuit();
+}
+
+void GameApp::TapButtons() {
+  if (!GameManager::instance) return;
+  if (mapSeenAt_ < 0) mapSeenAt_ = Time::time();
+  const double due = mapSeenAt_ + 1.0 + static_cast<double>(nextTap_);
+  if (Time::time() + 1e-9 < due) return;
+  const std::string& path = options_.tap[nextTap_++];
+  SceneObject* object = engine_->world().Find(path);
+  Button* button = object ? object->GetComponent<Button>() : nullptr;
+  if (!button) {
+    std::fprintf(stderr, "greenfield: --tap: no button at %s in the scene\n", path.c_str());
+    tapFailed_ = true;
+    engine_->RequestQuit();
+    return;
+  }
+  button->Click();
 }
 
 bool GameApp::CheckFrame() {
@@ -391,6 +411,7 @@ int GameApp::Run() {
     return 1;
   }
   if (checkFailed_) return 3;
+  if (tapFailed_) return 1;
   return result;
 }
 
@@ -474,6 +495,13 @@ bool GameApp::WriteReport(double wallSeconds, std::string& error) const {
   report["money_taken"] = GameStats::moneyTaken;
   report["animal_cycles"] = GameStats::animalCycles;
   report["fruits_picked"] = GameStats::fruitsPicked;
+  report["money_rewarded"] = GameStats::moneyRewarded;
+  report["money_bought"] = GameStats::moneyBought;
+  report["truck_orders_completed"] = GameStats::truckOrdersCompleted;
+  report["boosts_granted"] = GameStats::boostsGranted;
+  report["bags_paid"] = GameStats::bagsPaid;
+  report["spins"] = GameStats::spins;
+  report["skin"] = PlayerPrefSave::SkinCurrent();
   // Cycles per animal and how long it has been in play, to see that none of
   // them starves or stands blocked.
   nlohmann::ordered_json animals = nlohmann::ordered_json::object();

@@ -69,6 +69,7 @@ class GameApp {
   bool RecordingOk(std::string& error) const;
   // --check: false (the violation printed, the run ending) once an invariant breaks.
   bool CheckFrame();
+  void TapButtons();
   // --frame-log: numbers the frame in the save and logs what it saved, just
   // before the frame's commit.
   bool OpenFrameLog(std::string& error);
@@ -96,6 +97,10 @@ class GameApp {
   std::unique_ptr<InvariantChecker> checker_;
   std::unique_ptr<FrameFigures> figures_;
   bool checkFailed_ = false;
+  // --tap: the next button to click, and when the map scene was first seen.
+  size_t nextTap_ = 0;
+  double mapSeenAt_ = -1;
+  bool tapFailed_ = false;
   std::FILE* frameLog_ = nullptr;
   int32_t savedFrame_ = 0;
 };

@@ -159,8 +159,8 @@ void InvariantChecker::Gather(FrameFigures& out) {
   out.balance = PlayerPrefSave::Money();
   out.unitsIn = GameStats::unitsHarvested + GameStats::unitsProduced + GameStats::fruitsPicked;
   out.unitsOut = GameStats::unitsSold + GameStats::unitsRecycled + GameStats::unitsConsumed;
-  out.collected = GameStats::moneyCollected;
-  out.spent = GameStats::moneySpent;
+  out.collected = GameStats::moneyCollected + GameStats::moneyRewarded;
+  out.spent = GameStats::moneySpent + GameStats::moneyBought;
   out.paid = GameStats::moneyPaid;
   out.taken = GameStats::moneyTaken;
   out.unitsStock = 0;

@@ -26,7 +26,8 @@ struct FrameFigures {
   long unitsIn = 0;     // harvested + produced + picked
   long unitsStock = 0;  // in piles + on stalls + on machine tables + carried
   long unitsOut = 0;    // sold + recycled + consumed (customers carry theirs home as sold)
-  // Money over the whole run, and at the counters of this scene.
+  // Money over the whole run, and at the counters of this scene. Collected
+  // includes rewards; spent includes upgrade levels and skins.
   double collected = 0;
   double spent = 0;
   double paid = 0;        // what customers paid onto counters

@@ -28,6 +28,15 @@ struct GameStats {
   // (before any boost doubled it into the balance).
   static inline double moneyPaid = 0;
   static inline double moneyTaken = 0;
+  // Money the balance gained from rewards (truck orders, the bag, the wheel;
+  // doubled by the x2 boost like any gain) and what it paid for upgrade
+  // levels and skins. Each is measured on the balance around the change.
+  static inline double moneyRewarded = 0;
+  static inline double moneyBought = 0;
+  static inline long truckOrdersCompleted = 0;  // orders whose reward was collected
+  static inline long boostsGranted = 0;         // x2 money and speed boosts started
+  static inline long bagsPaid = 0;
+  static inline long spins = 0;  // fortune wheel spins started
   static inline std::vector<std::string> unlocked;  // zone object names, in unlock order
   // Zone object name and the game second it unlocked, in unlock order.
   static inline std::vector<std::pair<std::string, double>> unlockTimes;
@@ -37,6 +46,8 @@ struct GameStats {
     customersSpawned = customersPaid = customersGaveUp = unitsSold = unitsConsumed = 0;
     animalCycles = fruitsPicked = 0;
     moneyCollected = moneySpent = moneyPaid = moneyTaken = 0;
+    moneyRewarded = moneyBought = 0;
+    truckOrdersCompleted = boostsGranted = bagsPaid = spins = 0;
     unlocked.clear();
     unlockTimes.clear();
   }
