@@ -501,6 +501,9 @@ bool GameApp::WriteReport(double wallSeconds, std::string& error) const {
   report["boosts_granted"] = GameStats::boostsGranted;
   report["bags_paid"] = GameStats::bagsPaid;
   report["spins"] = GameStats::spins;
+  nlohmann::ordered_json upgrades = nlohmann::ordered_json::array();
+  for (const auto& [level, when] : GameStats::upgradeTimes) upgrades.push_back({level, when});
+  report["upgrade_times"] = upgrades;
   report["skin"] = PlayerPrefSave::SkinCurrent();
   // Cycles per animal and how long it has been in play, to see that none of
   // them starves or stands blocked.

@@ -37,6 +37,9 @@ struct GameStats {
   static inline long boostsGranted = 0;         // x2 money and speed boosts started
   static inline long bagsPaid = 0;
   static inline long spins = 0;  // fortune wheel spins started
+  // "Target Track level" (e.g. "Player Speed 2") and the game second each
+  // upgrade level was bought, in order; free debug levels are not listed.
+  static inline std::vector<std::pair<std::string, double>> upgradeTimes;
   static inline std::vector<std::string> unlocked;  // zone object names, in unlock order
   // Zone object name and the game second it unlocked, in unlock order.
   static inline std::vector<std::pair<std::string, double>> unlockTimes;
@@ -50,6 +53,7 @@ struct GameStats {
     truckOrdersCompleted = boostsGranted = bagsPaid = spins = 0;
     unlocked.clear();
     unlockTimes.clear();
+    upgradeTimes.clear();
   }
 };
 
