@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "content/loader/ContentDatabase.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/PlayerPrefSave.h"
@@ -246,6 +248,34 @@ TEST(ControlShowButtonMiniGameTest, RemoteConfigurationReplacesTheTimes) {
     EXPECT_EQ(log.Contains("TimeShow"), c.remote.TimeShow < 0) << "one line names a bad value";
     f.Expect(c.samples,
              "show " + std::to_string(c.remote.TimeShow) + " after " + GameStateName(c.last));
+  }
+}
+
+TEST(ControlShowButtonMiniGameTest,
+     TheFirstMapsHudRunsTheScheduleAndItsButtonSurvivesAMissingScene) {
+  SimFixture sim;
+  PlayerPrefSave::SetUnlockMiniGameCard(1);
+  EnterState(GameState::MiniGame, GameState::Map1);
+  sim.LoadScene(SceneIndex::kMap1);
+  sim.Frame();
+  for (const char* path : {"HUD/MiniGameButton", "HUD/UpgradeButton", "HUD/SkinButton",
+                           "HUD/AdsSpeedButton", "HUD/AdsIncomeButton", "HUD/SettingsButton"}) {
+    SceneObject* o = sim.world().Find(path);
+    ASSERT_NE(o, nullptr) << path;
+    EXPECT_TRUE(o->activeSelf()) << path << " after the mini-game";
+  }
+  // The button starts the mini-game; while its scene is not built, the
+  // first map stays and runs on.
+  ScopedLogCapture log;
+  sim.world().Find("HUD/MiniGameButton")->GetComponent<Button>()->Click();
+  EXPECT_EQ(GameStateManager::CurrentState(), GameState::MiniGame);
+  sim.Advance(1);
+  if (!SimFixture::Content().HasScene(SceneIndex::kMiniGame)) {
+    EXPECT_EQ(sim.world().activeSceneIndex(), SceneIndex::kMap1);
+    EXPECT_NE(GameManager::instance, nullptr);
+    EXPECT_TRUE(log.Contains("scene 2")) << log.text();
+  } else {
+    EXPECT_EQ(sim.world().activeSceneIndex(), SceneIndex::kMiniGame);
   }
 }
 
