@@ -237,6 +237,37 @@ TEST(CarChangeMapTest, TheCarsOfBothMapsDriveToTheOtherMapAndBack) {
   EXPECT_EQ(GameStateManager::LastState(), GameState::Map2);
 }
 
+TEST(CarChangeMapTest, BuyingTheCarShowsItAndTheMapButtonAndThePadIsNotTheBoardingSpot) {
+  SimFixture sim;
+  for (const char* zone : {"ZoneFieldCorn", "ZoneFieldWheat", "ZonePenCow", "ZoneCowMore"})
+    PlayerPrefSave::UnlockItem(zone);
+  PlayerPrefSave::SetMoney(100000);
+  GameStateManager::LoadMain();
+  GameStateManager::Map1();
+  sim.LoadScene(SceneIndex::kMap1);
+  sim.Advance(0.5);  // each bought pad opens the next as it starts
+  SceneObject* pad = sim.world().Find("Shop/ZoneChangeMap");
+  SceneObject* car = sim.world().Find("Shop/CarChangeMap");
+  SceneObject* mapButton = sim.world().Find("HUD/ChangeMapButton");
+  ASSERT_TRUE(pad && car && mapButton);
+  ASSERT_TRUE(pad->activeInHierarchy()) << "the pad is open once the pads before it are bought";
+  EXPECT_FALSE(car->activeSelf());
+  EXPECT_FALSE(mapButton->activeSelf());
+
+  Vec3 spot = pad->transform().position();
+  spot.y = 0;
+  sim.world().Find("Player")->transform().SetPosition(spot);
+  for (int i = 0; i < 60 * 30 && !car->activeSelf(); ++i) sim.Frame();
+  ASSERT_TRUE(car->activeSelf()) << "paid within 30 s";
+  sim.Frame();
+  EXPECT_EQ(PlayerPrefSave::TotalMap(), 1);
+  EXPECT_TRUE(mapButton->activeSelf());
+  // Standing on where the pad was does not board: the player walks to the car.
+  sim.Advance(4);
+  EXPECT_FALSE(car->GetComponent<CarChangeMap>()->departed());
+  EXPECT_EQ(GameStateManager::CurrentState(), GameState::Map1);
+}
+
 TEST(CarChangeMapTest, TheSecondMapRunsItsHudWithoutTheFirstMapsObjects) {
   // A player who never opened a map (a test start on the second map) sees
   // no change-map button, and every HUD button still has what it needs.
