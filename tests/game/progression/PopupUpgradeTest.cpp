@@ -478,5 +478,45 @@ TEST(PopupUpgradeTest, TheHudButtonOpensTheWorkersTabOfTheFirstMap) {
   EXPECT_EQ(popup->contentScroll->childCount(), 2u);
 }
 
+// Rows sit inside the scrolling list across its width, the first at its
+// top, and the list inside the panel, on portrait and landscape screens.
+TEST(PopupUpgradeTest, RowsLieInsideTheListOnPortraitAndLandscapeScreens) {
+  const Vec2 screens[] = {{540, 960}, {1080, 1920}, {960, 540}};
+  for (const Vec2& screen : screens) {
+    const std::string name = std::to_string(static_cast<int>(screen.x)) + "x" +
+                             std::to_string(static_cast<int>(screen.y));
+    SimFixture sim;
+    sim.engine().input().SetScreenSize(screen);
+    sim.LoadScene(SceneIndex::kMap1);
+    sim.Frame();
+    sim.world().Find("HUD/UpgradeButton")->GetComponent<Button>()->Click();
+    sim.Frames(3);
+    const UiRect list = sim.world()
+                            .Find("HUD/UpgradePopup/Panel/List")
+                            ->GetComponent<RectTransform>()
+                            ->screenRect();
+    const UiRect panel =
+        sim.world().Find("HUD/UpgradePopup/Panel")->GetComponent<RectTransform>()->screenRect();
+    EXPECT_GE(list.min.x, panel.min.x) << name;
+    EXPECT_LE(list.max().x, panel.max().x) << name;
+    EXPECT_GE(list.min.y, panel.min.y) << name;
+    EXPECT_LE(list.max().y, panel.max().y) << name;
+    auto* popup = sim.world().Find("HUD/UpgradePopup")->GetComponent<PopupUpgrade>();
+    ASSERT_EQ(popup->contentScroll->childCount(), 4u) << name;
+    float lowest = list.max().y;
+    for (Transform* t : popup->contentScroll->children()) {
+      const UiRect row = t->gameObject().GetComponent<RectTransform>()->screenRect();
+      EXPECT_GT(row.min.x, list.min.x) << name << ": a margin on the left";
+      EXPECT_LT(row.max().x, list.max().x) << name << ": and on the right";
+      EXPECT_LE(row.max().y, lowest + 0.5f) << name << ": rows go down in order without overlap";
+      lowest = row.min.y;
+    }
+    const UiRect first =
+        popup->contentScroll->GetChild(0)->gameObject().GetComponent<RectTransform>()->screenRect();
+    EXPECT_LE(first.max().y, list.max().y + 0.5f) << name;
+    EXPECT_GT(first.max().y, list.max().y - 40) << name << ": the first row starts at the top";
+  }
+}
+
 }  // namespace
 }  // namespace gf
