@@ -457,7 +457,10 @@ void World::EndFrame() {
     const int index = pendingScene_;
     pendingScene_ = -1;
     std::string error;
-    if (!LoadSceneNow(index, error)) Log::Error("scene " + std::to_string(index) + ": " + error);
+    if (!LoadSceneNow(index, error)) {
+      Log::Error("scene " + std::to_string(index) + ": " + error);
+      if (onSceneLoadFailed) onSceneLoadFailed(index);
+    }
   }
   Compact(update_, &Component::updateSlot_);
   Compact(lateUpdate_, &Component::lateSlot_);

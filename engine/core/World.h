@@ -91,6 +91,9 @@ class World {
   bool sceneChangePending() const { return pendingScene_ >= 0; }
   // Called after a scene has loaded (reports, logs).
   std::function<void(int buildIndex)> onSceneLoaded;
+  // Called when a requested scene could not be built (the current one stays),
+  // so whoever asked for it can take the request back.
+  std::function<void(int buildIndex)> onSceneLoadFailed;
 
   // Frame phases, called by the frame loop in this order -------------------
   void RunPendingStarts();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "game/ui/NotiManager.h"
@@ -34,6 +35,8 @@ void GameStateManager::ResetForNewRun() {
 }
 
 void GameStateManager::ChangeState(GameState next, const std::any& data) {
+  lastBefore_ = lastState;
+  currentBefore_ = currentState;
   lastState = currentState;
   currentState = next;
   // A handler may load a scene, whose components unsubscribe; run over a copy.
@@ -46,6 +49,16 @@ void GameStateManager::ChangeState(GameState next, const std::any& data) {
   const bool show = next == GameState::Map2 || next == GameState::MiniGame ||
                     (next == GameState::Map1 && lastState != GameState::LoadMain);
   if (show) noti->OnOffLoading(true);
+}
+
+void GameStateManager::TakeBackChange(int buildIndex) {
+  // Left as it was, the state would name a scene that is not there and the
+  // overlay would cover the one that is, with no way back.
+  Log::Warning("scene " + std::to_string(buildIndex) + " did not load; staying in " +
+               GameStateName(currentBefore_));
+  lastState = lastBefore_;
+  currentState = currentBefore_;
+  if (NotiManager::instance) NotiManager::instance->OnOffLoading(false);
 }
 
 void GameStateManager::LoadMain(const std::any& data) {
@@ -63,7 +76,10 @@ void GameStateManager::MiniGame(const std::any& data) {
 
 void SceneController::Load(int idScene, const std::function<void()>& _startLoad) {
   if (_startLoad) _startLoad();
-  if (World* world = World::Current()) world->LoadScene(idScene);
+  World* world = World::Current();
+  if (!world) return;
+  world->onSceneLoadFailed = [](int buildIndex) { GameStateManager::TakeBackChange(buildIndex); };
+  world->LoadScene(idScene);
 }
 
 GF_REGISTER_COMPONENT(GameStateManager);

@@ -32,6 +32,11 @@ class GameStateManager : public Component {
   static void Map2(const std::any& data = {});
   static void MiniGame(const std::any& data = {});
 
+  // The scene of the last change could not be loaded: back to the states
+  // before it, without telling the subscribers (nothing changed for them),
+  // and the loading overlay lifted.
+  static void TakeBackChange(int buildIndex);
+
   static GameStateManager* Instance() { return s_instance; }
   // Back to None / None with no subscribers (a new run; tests).
   static void ResetForNewRun();
@@ -50,6 +55,8 @@ class GameStateManager : public Component {
   static inline GameStateManager* s_instance = nullptr;
   static inline GameState lastState = GameState::None;
   static inline GameState currentState = GameState::None;
+  static inline GameState lastBefore_ = GameState::None;
+  static inline GameState currentBefore_ = GameState::None;
   static inline std::vector<Subscriber> subscribers_;
 };
 

@@ -14,6 +14,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/rewards/RemoteConfigManager.h"
+#include "game/ui/NotiManager.h"
 #include "game/ui/UIController.h"
 #include "game/world/GameManager.h"
 #include "game/world/GameStateManager.h"
@@ -265,8 +266,10 @@ TEST(ControlShowButtonMiniGameTest,
     EXPECT_TRUE(o->activeSelf()) << path << " after the mini-game";
   }
   // The button starts the mini-game; while its scene is not built, the
-  // first map stays and runs on.
+  // first map stays and runs on, in its own state and uncovered, so the
+  // map-change button still works.
   ScopedLogCapture log;
+  const GameState before = GameStateManager::CurrentState();
   sim.world().Find("HUD/MiniGameButton")->GetComponent<Button>()->Click();
   EXPECT_EQ(GameStateManager::CurrentState(), GameState::MiniGame);
   sim.Advance(1);
@@ -274,6 +277,10 @@ TEST(ControlShowButtonMiniGameTest,
     EXPECT_EQ(sim.world().activeSceneIndex(), SceneIndex::kMap1);
     EXPECT_NE(GameManager::instance, nullptr);
     EXPECT_TRUE(log.Contains("scene 2")) << log.text();
+    EXPECT_EQ(GameStateManager::CurrentState(), before);
+    if (NotiManager::instance && NotiManager::instance->objLoading) {
+      EXPECT_FALSE(NotiManager::instance->objLoading->activeSelf()) << "the overlay is lifted";
+    }
   } else {
     EXPECT_EQ(sim.world().activeSceneIndex(), SceneIndex::kMiniGame);
   }
