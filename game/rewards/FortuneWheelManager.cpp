@@ -63,6 +63,7 @@ void FortuneWheelManager::Awake() {
                  "; the wheel will not spin");
   WriteLabels();
   _isFreeTurnAvailable = CheckFreeTurn();
+  ShowTurnButtons();
 }
 
 float FortuneWheelManager::Prize(float factor) {
@@ -167,6 +168,10 @@ void FortuneWheelManager::ShowPaidTurnButton() {
 }
 
 void FortuneWheelManager::ShowTurnButtons() {
+  // Only the wheel shows or hides these buttons, so they are switched when
+  // the offer changes rather than on every frame.
+  if (buttonsShowFree_ == static_cast<int>(_isFreeTurnAvailable)) return;
+  buttonsShowFree_ = static_cast<int>(_isFreeTurnAvailable);
   if (_isFreeTurnAvailable)
     ShowFreeTurnButton();
   else

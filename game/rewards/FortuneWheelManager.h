@@ -100,6 +100,7 @@ class FortuneWheelManager : public Component {
   FortuneWheelSector* _finalSector = nullptr;
   int finalSectorIndex_ = -1;
   bool spinnable_ = false;
+  int buttonsShowFree_ = -1;  // what ShowTurnButtons last applied; -1 before the first
 };
 
 }  // namespace gf
