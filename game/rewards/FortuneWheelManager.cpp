@@ -229,11 +229,6 @@ void FortuneWheelManager::Reflect(Reflector& r) {
   GF_FIELD(r, Sectors);
 }
 
-void FortuneWheelManager::Validate(std::vector<FieldProblem>& problems) const {
-  const std::string problem = SectorProblem();
-  if (!problem.empty()) problems.push_back({"Sectors", problem});
-}
-
 GF_REGISTER_COMPONENT(FortuneWheelManager);
 GF_REGISTER_METHODS(FortuneWheelManager, {
   r.Method("TurnWheelButtonClick", &FortuneWheelManager::TurnWheelButtonClick);

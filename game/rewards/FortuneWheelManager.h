@@ -61,7 +61,8 @@ class FortuneWheelManager : public Component {
   // running weight sum reaches r (sector 0 when none does).
   int SectorForDraw(float r) const;
   // At least one sector and a positive total weight; every weight and factor
-  // finite and not negative.
+  // finite and not negative. A wheel without them logs one line when it
+  // wakes and ignores its spin buttons; the rest of the map plays on.
   bool CanSpin() const { return spinnable_; }
 
   bool isStarted() const { return _isStarted; }
@@ -71,7 +72,6 @@ class FortuneWheelManager : public Component {
   float startAngle() const { return _startAngle; }
 
   void Reflect(Reflector& r) override;
-  void Validate(std::vector<FieldProblem>& problems) const override;
 
  protected:
   void Awake() override;
