@@ -9,6 +9,7 @@
 #include "game/core/GameStats.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/rewards/AdmobManager.h"
+#include "game/ui/CameraOverview.h"
 #include "game/ui/NotiManager.h"
 #include "tests/game/progression/CarOderFixture.h"
 
@@ -160,6 +161,31 @@ TEST(PanelCarOderTest, TheBrowseFormClosesAndTheCollectionFormDoesNot) {
   EXPECT_TRUE(f.popup->shown());
   EXPECT_TRUE(f.panel->btnCollect->activeSelf());
   EXPECT_FALSE(f.panel->btnClose->activeSelf());
+}
+
+TEST(PanelCarOderTest, TheCameraLooksAtTheTruckWhileOpenAndComesBackHoweverItCloses) {
+  CarOderFixture f;
+  SceneObject* o = f.Create("Overview");
+  o->SetActive(false);
+  SceneObject* rig = f.Create("Rig");
+  rig->SetActive(false);
+  auto& overview = o->AddComponent<CameraOverview>();
+  overview.virtualCamera = rig;
+  overview.posCameraFollow = &f.Create("Point")->transform();
+  o->SetActive(true);
+  f.MakeTruck();
+  f.Frame();
+  for (bool backKey : {false, true}) {
+    f.panel->OpenPopup();
+    f.Advance(1.5);
+    EXPECT_TRUE(rig->activeSelf()) << "back key " << backKey;
+    EXPECT_NEAR(overview.posCameraFollow->position().x, CarOderFixture::kParkX, 1e-3);
+    if (backKey)
+      f.popup->HidePopup();
+    else
+      f.panel->HidePopup();
+    EXPECT_FALSE(rig->activeSelf()) << "back key " << backKey;
+  }
 }
 
 TEST(PanelCarOderTest, WithoutTheVideoServiceNothingIsPaidAndTheFormStays) {
