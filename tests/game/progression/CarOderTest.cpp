@@ -12,10 +12,18 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/TextForms.h"
+#include "engine/physics/Collider.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/core/CurrencyManager.h"
 #include "game/core/GameStats.h"
 #include "game/core/PlayerPrefSave.h"
+#include "game/player/CarrierController.h"
+#include "game/production/FieldController.h"
+#include "game/production/MachineController.h"
+#include "game/production/StorageField.h"
+#include "game/progression/UnlockItem.h"
+#include "game/shop/CashierController.h"
+#include "game/shop/StallController.h"
 #include "game/world/GameStateManager.h"
 #include "tests/game/progression/CarOderFixture.h"
 
@@ -343,6 +351,111 @@ TEST(CarOderTest, AnOrderTimeInTheDeviceCultureIsReadAndRewritten) {
   EXPECT_EQ(truck.oderCars, (std::vector<ItemOderCar>{{1, 1, 2}}));
   EXPECT_EQ(PlayerPrefSave::TimeStartCarOder(), TextForms::FormatDateTime(created));
   EXPECT_NEAR(truck.ElapsedOder(), 100, 1);
+}
+
+// Ground rectangle (x, z) of a box collider as it stands in the world.
+struct Area {
+  float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f;
+  static Area Of(const Collider& c) {
+    Area a;
+    for (float dx : {-0.5f, 0.5f})
+      for (float dz : {-0.5f, 0.5f}) {
+        const Vec3 p = c.transform().TransformPoint(c.center + c.size * Vec3(dx, 0, dz));
+        a.x0 = std::min(a.x0, p.x);
+        a.x1 = std::max(a.x1, p.x);
+        a.z0 = std::min(a.z0, p.z);
+        a.z1 = std::max(a.z1, p.z);
+      }
+    return a;
+  }
+  Area Grown(float m) const { return {x0 - m, x1 + m, z0 - m, z1 + m}; }
+  bool Overlaps(const Area& o) const { return x0 < o.x1 && o.x0 < x1 && z0 < o.z1 && o.z0 < z1; }
+  // Whether the ground segment a-b passes through the rectangle.
+  bool Crossed(const Vec3& a, const Vec3& b) const {
+    float enter = 0, leave = 1;
+    const float from[2] = {a.x, a.z}, to[2] = {b.x, b.z}, lo[2] = {x0, z0}, hi[2] = {x1, z1};
+    for (int k = 0; k < 2; ++k) {
+      const float d = to[k] - from[k];
+      if (std::abs(d) < 1e-6f) {
+        if (from[k] < lo[k] || from[k] > hi[k]) return false;
+        continue;
+      }
+      float t0 = (lo[k] - from[k]) / d, t1 = (hi[k] - from[k]) / d;
+      if (t0 > t1) std::swap(t0, t1);
+      enter = std::max(enter, t0);
+      leave = std::min(leave, t1);
+      if (enter > leave) return false;
+    }
+    return true;
+  }
+};
+
+void Collect(SceneObject& o, std::vector<SceneObject*>& out) {
+  out.push_back(&o);
+  for (Transform* child : o.transform().children()) Collect(child->gameObject(), out);
+}
+
+const Collider* Trigger(const SceneObject& o) {
+  std::vector<Collider*> colliders;
+  o.GetComponents(colliders);
+  for (const Collider* c : colliders)
+    if (c->isTrigger) return c;
+  return nullptr;
+}
+
+TEST(CarOderTest, TheFirstMapsTruckDrivesOffTheMapAndParksClearOfEverything) {
+  SimFixture sim;
+  sim.LoadScene(1);
+  SceneObject* facility = sim.world().Find("Farm/TruckFacility");
+  ASSERT_NE(facility, nullptr);
+  const CarOder* truck = facility->GetComponent<CarOder>();
+  ASSERT_NE(truck, nullptr);
+  ASSERT_TRUE(truck->posWait && truck->posOut && truck->modelCar && truck->objUI);
+  ASSERT_EQ(truck->ItemUIMaterial.size(), 4u);
+  const Collider* delivery = Trigger(*facility);
+  ASSERT_NE(delivery, nullptr);
+  const SceneObject* ground = sim.world().Find("Ground");
+  ASSERT_NE(ground, nullptr);
+  const float eastEdge = ground->transform().TransformPoint({0.5f, 0, 0}).x;
+
+  const Vec3 wait = truck->posWait->position();
+  const Vec3 out = truck->posOut->position();
+  constexpr float kHalfLength = 2.1f, kHalfWidth = 1.0f, kMargin = 0.5f;
+  EXPECT_NEAR(wait.z, out.z, 1e-3) << "the truck drives straight along x";
+  EXPECT_GT(out.x - kHalfLength, eastEdge) << "the truck starts and ends off the ground";
+  const Area route =
+      Area{std::min(wait.x, out.x) - kHalfLength, std::max(wait.x, out.x) + kHalfLength,
+           wait.z - kHalfWidth, wait.z + kHalfWidth}
+          .Grown(kMargin);
+  const Area area = Area::Of(*delivery);
+  EXPECT_TRUE(area.x0 < wait.x && wait.x < area.x1 && area.z0 < wait.z && wait.z < area.z1)
+      << "the delivery area is at the parking spot";
+
+  std::vector<SceneObject*> objects;
+  for (SceneObject* root : sim.world().roots()) Collect(*root, objects);
+  std::vector<Vec3> stands;
+  for (SceneObject* o : objects) {
+    if (o == facility || o->transform().IsChildOf(facility->transform())) continue;
+    const Collider* trigger = Trigger(*o);
+    const UnlockItem* pad = o->GetComponent<UnlockItem>();
+    const bool place = o->GetComponent<StallController>() || o->GetComponent<MachineController>() ||
+                       o->GetComponent<StorageField>() || o->GetComponent<FieldController>() ||
+                       o->GetComponent<CashierController>() || o->GetComponent<RecyleController>();
+    if (o->tag() == "MainPlayer") stands.push_back(o->transform().position());
+    if (!trigger || !(place || pad)) continue;
+    if (pad && pad->objUnlock == facility) continue;  // gone before the truck comes
+    const Area a = Area::Of(*trigger);
+    EXPECT_FALSE(a.Overlaps(route)) << o->Path() << " is on the truck's route";
+    EXPECT_FALSE(a.Overlaps(area)) << o->Path() << " touches the delivery area";
+    if (place) stands.push_back(trigger->transform().TransformPoint(trigger->center));
+  }
+  ASSERT_GT(stands.size(), 10u);
+  // Walking between two places never takes the player through the truck.
+  const Area walkArea = area.Grown(0.4f);
+  for (size_t i = 0; i < stands.size(); ++i)
+    for (size_t j = i + 1; j < stands.size(); ++j)
+      EXPECT_FALSE(walkArea.Crossed(stands[i], stands[j]))
+          << "the walk " << i << " -> " << j << " crosses the delivery area";
 }
 
 }  // namespace
