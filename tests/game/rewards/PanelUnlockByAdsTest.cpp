@@ -148,6 +148,7 @@ TEST(PanelUnlockByAdsTest, AnOfferOfTheWrongKindIsIgnored) {
 TEST(PanelUnlockByAdsTest, OnTheFirstMapAPadWithNoMoneyBringsUpThePanel) {
   SimFixture sim;
   sim.LoadScene(SceneIndex::kMap1);
+  sim.Create("Ads")->AddComponent<AdmobManager>();  // lives in the start-up scene
   sim.Frame();
   PlayerPrefSave::SetMoney(0);
   SceneObject* panel = sim.world().Find("HUD/UnlockByAdsPanel");
