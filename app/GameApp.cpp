@@ -25,6 +25,7 @@
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/ClipLibrary.h"
 #include "engine/audio/SoundBank.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -384,9 +385,15 @@ int GameApp::Run() {
   const auto started = std::chrono::steady_clock::now();
   lastFrameEnd_ = started;
   int code = 0;
-  if (options_.headless)
+  if (options_.headless) {
+    // Headless game time runs far ahead of the wall, so the date follows game
+    // time from the moment of launch: a truck order's eight minutes are eight
+    // minutes of play, and a seed replays the same.
+    const DateTime launched = Clock::WallClockNow();
+    Clock::SetSource([launched] { return launched.AddSeconds(Time::time()); });
     RunHeadless();
-  else
+    Clock::SetSource({});
+  } else
     code = RunInWindow();
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -449,7 +456,7 @@ int GameApp::RunInWindow() {
     if (audio_) audio_->SetPaused(paused);
   };
   hooks.onEscape = [] {
-    if (BaseUI* top = BaseUI::TopPopup()) top->HidePopup();
+    if (BaseUI* top = BaseUI::TopPopup()) top->Close();
   };
   bool startSceneRequested = false;
   hooks.afterFrame = [this, &startSceneRequested] {

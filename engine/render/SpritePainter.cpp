@@ -245,23 +245,22 @@ std::vector<SpriteArt> PaintUiSprites() {
                                            },
                                            white}})));
   // A film camera: the body with the play mark cut out, and its lens.
-  out.push_back(Art("ui/video", Paint(128, 128,
-                                      {{[](Vec2 p) {
-                                          const float body = RoundRect(p, {6, 22}, {92, 106}, 16);
-                                          const float lens =
-                                              Polygon(p, {{88, 64}, {122, 100}, {122, 28}});
-                                          const float play =
-                                              Polygon(p, {{34, 42}, {34, 86}, {70, 64}});
-                                          return std::max(std::min(body, lens), -play);
-                                        },
-                                        white}})));
-  out.push_back(Art("ui/bolt", Paint(128, 128,
-                                     {{[](Vec2 p) {
-                                         return Polygon(
-                                             p, {{78, 124}, {22, 56}, {60, 56}, {46, 4}, {106, 76},
-                                                 {68, 76}});
-                                       },
-                                       white}})));
+  out.push_back(
+      Art("ui/video", Paint(128, 128,
+                            {{[](Vec2 p) {
+                                const float body = RoundRect(p, {6, 22}, {92, 106}, 16);
+                                const float lens = Polygon(p, {{88, 64}, {122, 100}, {122, 28}});
+                                const float play = Polygon(p, {{34, 42}, {34, 86}, {70, 64}});
+                                return std::max(std::min(body, lens), -play);
+                              },
+                              white}})));
+  out.push_back(Art(
+      "ui/bolt",
+      Paint(128, 128,
+            {{[](Vec2 p) {
+                return Polygon(p, {{78, 124}, {22, 56}, {60, 56}, {46, 4}, {106, 76}, {68, 76}});
+              },
+              white}})));
   const Color ink(0.25f, 0.16f, 0.10f, 1);
   out.push_back(Art("ui/emoji_happy",
                     Paint(128, 128,

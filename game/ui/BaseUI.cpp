@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/SoundId.h"
@@ -53,6 +54,15 @@ void BaseUI::HidePopup() {
   eventHide.Invoke();
 }
 
+void BaseUI::Close() {
+  if (!closeButton) {
+    HidePopup();
+    return;
+  }
+  if (closeButton->gameObject().activeInHierarchy() && closeButton->IsInteractable())
+    closeButton->Click();
+}
+
 BaseUI* BaseUI::TopPopup() {
   return open_.empty() ? nullptr : open_.back();
 }
@@ -61,6 +71,7 @@ void BaseUI::Reflect(Reflector& r) {
   GF_FIELD(r, isShow);
   GF_FIELD(r, eventShow);
   GF_FIELD(r, eventHide);
+  GF_FIELD(r, closeButton);
 }
 
 GF_REGISTER_COMPONENT(BaseUI);

@@ -114,6 +114,47 @@ TEST(HudTest, PopupsFadeBlockTheJoystickAndPlayTheirSounds) {
   EXPECT_FLOAT_EQ(group.alpha, 0);
 }
 
+// The back key goes through the popup's own close control, so a control that
+// is hidden or greyed (a reward to collect, a wheel turning) keeps it up.
+TEST(HudTest, TheBackKeyClosesAPopupOnlyThroughAClosableCloseControl) {
+  struct Case {
+    const char* name;
+    bool hasButton, buttonActive, buttonInteractable, closes;
+  };
+  const Case cases[] = {
+      {"no close control", false, false, false, true},
+      {"close control ready", true, true, true, true},
+      {"close control hidden", true, false, true, false},
+      {"close control greyed", true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    HudFixture f;
+    SceneObject* popup = f.Create("Popup");
+    popup->SetActive(false);
+    popup->AddComponent<CanvasGroup>();
+    auto& base = popup->AddComponent<BaseUI>();
+    int clicks = 0;
+    if (c.hasButton) {
+      SceneObject* close = f.Create("Close", popup);
+      close->AddComponent<RectTransform>();
+      auto& button = close->AddComponent<Button>();
+      button.onClick.AddListener([&] {
+        ++clicks;
+        base.HidePopup();
+      });
+      button.interactable = c.buttonInteractable;
+      close->SetActive(c.buttonActive);
+      base.closeButton = &button;
+    }
+    popup->SetActive(true);
+    base.ShowPopup();
+    ASSERT_EQ(BaseUI::TopPopup(), &base) << c.name;
+    BaseUI::TopPopup()->Close();
+    EXPECT_EQ(base.shown(), !c.closes) << c.name;
+    EXPECT_EQ(clicks, c.hasButton && c.closes ? 1 : 0) << c.name;
+  }
+}
+
 TEST(HudTest, SoundsPlayAtTheSavedVolumeSquaredAndTheMiniGameMutesTheMap) {
   HudFixture f;
   PlayerPrefSave::SetSound(0.5f);
