@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextForms.h"
 #include "engine/prefs/PrefsStore.h"
@@ -160,13 +161,18 @@ void PlayerPrefSave::SetTotalOderCar(int value) {
 }
 std::string PlayerPrefSave::TimeStartCarOder() {
   const std::string key = "TimeStartCarOder" + StateName();
-  std::string text = Store().GetString(key, "");
+  const std::string text = Store().GetString(key, "");
   DateTime parsed;
-  if (!text.empty() && !TextForms::ParseDateTime(text, parsed)) {
-    Store().WarnOnce(key, "\"" + text.substr(0, 40) + "\" is not a date and time; reading none");
-    text.clear();
+  if (text.empty() || TextForms::ParseDateTime(text, parsed)) return text;
+  // Older saves wrote the device culture's form: read it, and keep it from
+  // now on in the store's own form, which reads the same in any culture.
+  if (Clock::CurrentCulture().ParseDateTime(text, parsed)) {
+    const std::string fixed = TextForms::FormatDateTime(parsed);
+    Store().SetString(key, fixed);
+    return fixed;
   }
-  return text;
+  Store().WarnOnce(key, "\"" + text.substr(0, 40) + "\" is not a date and time; reading none");
+  return {};
 }
 void PlayerPrefSave::SetTimeStartCarOder(const std::string& value) {
   Store().SetString("TimeStartCarOder" + StateName(), value);

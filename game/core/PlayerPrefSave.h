@@ -71,7 +71,9 @@ class PlayerPrefSave {
   static void SetUnlockCarOder(int value);
   static int TotalOderCar();
   static void SetTotalOderCar(int value);
-  // A saved text that is not a date-time reads as none (empty), logged once.
+  // Read in the store's culture-invariant form or, from older saves, the
+  // device culture's general form (then rewritten in the store's form); any
+  // other text reads as none (empty), logged once.
   static std::string TimeStartCarOder();
   static void SetTimeStartCarOder(const std::string& value);
 

@@ -46,23 +46,6 @@ std::string Now() {
   return TextForms::FormatDateTime(Clock::Now());
 }
 
-// The stored creation time, also when an older save wrote it in the device
-// culture's form; that form is rewritten in the store's own form, so every
-// later reader (the panel too) finds it. Empty when absent or unreadable.
-std::string ReadTimeStart() {
-  const std::string key =
-      std::string("TimeStartCarOder") + GameStateName(GameStateManager::CurrentState());
-  const std::string text = PlayerPrefSave::Store().GetString(key, "");
-  DateTime parsed;
-  if (text.empty() || TextForms::ParseDateTime(text, parsed)) return text;
-  if (Clock::CurrentCulture().ParseDateTime(text, parsed)) {
-    const std::string fixed = TextForms::FormatDateTime(parsed);
-    PlayerPrefSave::SetTimeStartCarOder(fixed);
-    return fixed;
-  }
-  return {};
-}
-
 }  // namespace
 
 void CarOder::Awake() {
@@ -97,7 +80,7 @@ void CarOder::Resume() {
     ChangeStatusCar(StatusCarOder::Off);
     return;
   }
-  timeStart_ = ReadTimeStart();
+  timeStart_ = PlayerPrefSave::TimeStartCarOder();
   const int elapsed = CurrencyManager::Offline(timeStart_);
   if (timeStart_.empty() || total > kStoredLines || elapsed < -timeWait || !LoadOder(total)) {
     Log::Warning("truck: the saved order of " +
