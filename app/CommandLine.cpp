@@ -36,8 +36,9 @@ const char* Usage() {
          "  --fps                 window: show the frame rate at the top-left corner\n"
          "  --upgrade-at S        window: at S seconds of game time buy the next upgrade\n"
          "                        level for free, as the U key does (may be repeated)\n"
-         "  --tap PATH            click the button at that scene path (\"HUD/UpgradeButton\"),\n"
-         "                        one a second from the map's first second on (may be repeated)\n"
+         "  --tap PATH[@S]        click the button at that scene path (\"HUD/UpgradeButton\")\n"
+         "                        S seconds after the map started (default: a second after\n"
+         "                        the tap before, the first at 1 s); may be repeated\n"
          "  --width W --height H  window size (default 540x960)\n"
          "  --help                show this text\n";
 }
@@ -79,7 +80,15 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(v) || v.empty()) return fail("--tap needs a button's path in the scene");
       if (v.size() > 256) return fail("--tap: a path of at most 256 characters");
       if (o.tap.size() >= 100) return fail("--tap: at most 100 of them");
-      o.tap.push_back(v);
+      CommandLine::Tap tap{v, o.tap.empty() ? 1.0 : o.tap.back().at + 1.0};
+      if (const size_t at = v.rfind('@'); at != std::string::npos) {
+        tap.path = v.substr(0, at);
+        const std::string when = v.substr(at + 1);
+        if (tap.path.empty() || !ParseNumber(when, tap.at) || !std::isfinite(tap.at) ||
+            tap.at < 0 || tap.at > 1e9)
+          return fail("--tap: '" + v + "' is not PATH or PATH@SECONDS");
+      }
+      o.tap.push_back(std::move(tap));
     } else if (flag == "--help" || flag == "-h") {
       o.help = true;
     } else if (flag == "--seconds") {
@@ -129,6 +138,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
   if (o.headless && o.fps) return fail("--fps works in a window only");
   if (o.headless && !o.upgradeAt.empty()) return fail("--upgrade-at works in a window only");
   std::sort(o.upgradeAt.begin(), o.upgradeAt.end());
+  std::stable_sort(
+      o.tap.begin(), o.tap.end(),
+      [](const CommandLine::Tap& a, const CommandLine::Tap& b) { return a.at < b.at; });
   return result;
 }
 

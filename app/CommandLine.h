@@ -28,9 +28,14 @@ struct CommandLine {
   // debug upgrades at these game times (as the U key gives), in order.
   bool fps = false;
   std::vector<double> upgradeAt;
-  // Buttons to click, by their path in the scene ("HUD/UpgradeButton"), one
-  // a second from the map's first second on: for looking at popups.
-  std::vector<std::string> tap;
+  // Buttons to click, by their path in the scene ("HUD/UpgradeButton"), and
+  // when, in seconds since the map started (by default a second after the one
+  // before, the first at 1 s); in time order. For looking at popups.
+  struct Tap {
+    std::string path;
+    double at = 0;
+  };
+  std::vector<Tap> tap;
   int width = 540;
   int height = 960;
   bool widthGiven = false;

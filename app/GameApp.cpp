@@ -214,9 +214,8 @@ void GameApp::AfterFrame(double dt, bool& startSceneRequested) {
 void GameApp::TapButtons() {
   if (!GameManager::instance) return;
   if (mapSeenAt_ < 0) mapSeenAt_ = Time::time();
-  const double due = mapSeenAt_ + 1.0 + static_cast<double>(nextTap_);
-  if (Time::time() + 1e-9 < due) return;
-  const std::string& path = options_.tap[nextTap_++];
+  if (Time::time() + 1e-9 < mapSeenAt_ + options_.tap[nextTap_].at) return;
+  const std::string& path = options_.tap[nextTap_++].path;
   SceneObject* object = engine_->world().Find(path);
   Button* button = object ? object->GetComponent<Button>() : nullptr;
   if (!button) {
