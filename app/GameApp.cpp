@@ -504,6 +504,7 @@ bool GameApp::WriteReport(double wallSeconds, std::string& error) const {
   report["money_rewarded"] = GameStats::moneyRewarded;
   report["money_bought"] = GameStats::moneyBought;
   report["truck_orders_completed"] = GameStats::truckOrdersCompleted;
+  report["units_delivered"] = GameStats::unitsDelivered;
   report["boosts_granted"] = GameStats::boostsGranted;
   report["bags_paid"] = GameStats::bagsPaid;
   report["spins"] = GameStats::spins;

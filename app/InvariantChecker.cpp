@@ -158,7 +158,8 @@ bool InvariantChecker::CheckAgents(uint64_t frame, double gameSeconds,
 void InvariantChecker::Gather(FrameFigures& out) {
   out.balance = PlayerPrefSave::Money();
   out.unitsIn = GameStats::unitsHarvested + GameStats::unitsProduced + GameStats::fruitsPicked;
-  out.unitsOut = GameStats::unitsSold + GameStats::unitsRecycled + GameStats::unitsConsumed;
+  out.unitsOut = GameStats::unitsSold + GameStats::unitsRecycled + GameStats::unitsConsumed +
+                 GameStats::unitsDelivered;
   out.collected = GameStats::moneyCollected + GameStats::moneyRewarded;
   out.spent = GameStats::moneySpent + GameStats::moneyBought;
   out.paid = GameStats::moneyPaid;

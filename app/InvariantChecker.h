@@ -25,7 +25,8 @@ struct FrameFigures {
   // Units: what came into the game, what lies in it now, what left it.
   long unitsIn = 0;     // harvested + produced + picked
   long unitsStock = 0;  // in piles + on stalls + on machine tables + carried
-  long unitsOut = 0;    // sold + recycled + consumed (customers carry theirs home as sold)
+  long unitsOut = 0;    // sold + recycled + consumed + delivered to trucks (customers carry theirs
+                        // home as sold)
   // Money over the whole run, and at the counters of this scene. Collected
   // includes rewards; spent includes upgrade levels and skins.
   double collected = 0;

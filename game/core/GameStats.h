@@ -15,10 +15,11 @@ struct GameStats {
   static inline long customersSpawned = 0;
   static inline long customersPaid = 0;
   static inline long customersGaveUp = 0;
-  static inline long unitsSold = 0;      // units customers took from stalls
-  static inline long unitsConsumed = 0;  // materials machines and feed animals used up
-  static inline long animalCycles = 0;   // feed-to-produce cycles animals finished
-  static inline long fruitsPicked = 0;   // fallen fruit taken onto a stack
+  static inline long unitsSold = 0;       // units customers took from stalls
+  static inline long unitsConsumed = 0;   // materials machines and feed animals used up
+  static inline long unitsDelivered = 0;  // units handed into truck orders
+  static inline long animalCycles = 0;    // feed-to-produce cycles animals finished
+  static inline long fruitsPicked = 0;    // fallen fruit taken onto a stack
   // What the balance gained at the counters (twice a pile's worth while the
   // x2 money boost runs) and what went into unlock zones. While these are
   // the only ways money moves, a fresh run ends with 100 + collected - spent.
@@ -47,6 +48,7 @@ struct GameStats {
   static void Reset() {
     unitsHarvested = unitsProduced = unitsRecycled = 0;
     customersSpawned = customersPaid = customersGaveUp = unitsSold = unitsConsumed = 0;
+    unitsDelivered = 0;
     animalCycles = fruitsPicked = 0;
     moneyCollected = moneySpent = moneyPaid = moneyTaken = 0;
     moneyRewarded = moneyBought = 0;

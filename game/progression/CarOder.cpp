@@ -19,6 +19,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/CurrencyManager.h"
 #include "game/core/EventDispatcher.h"
+#include "game/core/GameStats.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/player/CarrierController.h"
 #include "game/progression/PanelCarOder.h"
@@ -289,6 +290,7 @@ void CarOder::DeliveryTick() {
         [this, index] {
           ItemOderCar& l = oderCars[static_cast<size_t>(index)];
           ++l.totalCurrent;
+          ++GameStats::unitsDelivered;
           if (EffectManager::instance && carrier && modelCar)
             EffectManager::instance->SpawnProductMove(l.idProduct, &carrier->transform(),
                                                       &modelCar->transform(), 0.3f);

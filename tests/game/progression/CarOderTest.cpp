@@ -176,6 +176,7 @@ TEST(CarOderTest, EachTickTakesOneUnitPerLineFromThePlayersStack) {
   f.Advance(0.25);
   EXPECT_EQ(f.Line(0).totalCurrent, 3);
   EXPECT_EQ(f.StackIds(f.carrier()), (std::vector<int>{2}));
+  EXPECT_EQ(GameStats::unitsDelivered, 4) << "units leaving for the truck are counted out";
   EXPECT_EQ(StoredLines(), f.truck->oderCars) << "every unit is saved as it goes in";
   const size_t slot0 = f.truck->oderCars[0].idProduct == 0 ? 0 : 1;
   EXPECT_EQ(f.BoardCount(static_cast<int>(slot0)), "3/4");
