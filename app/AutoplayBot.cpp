@@ -10,6 +10,11 @@
 #include "engine/input/Input.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/Collider.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+#include "game/core/GameStats.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/player/CarrierController.h"
 #include "game/production/FieldController.h"
@@ -19,26 +24,44 @@
 #include "game/shop/CashierController.h"
 #include "game/shop/CustomerController.h"
 #include "game/shop/StallController.h"
+#include "game/ui/BaseUI.h"
 #include "game/world/GameManager.h"
 
 namespace gf {
 namespace {
 
 constexpr float kDragPixels = 90.0f;
-constexpr double kRethink = 0.3;  // seconds between choices
+constexpr double kRethink = 0.3;     // seconds between choices
+constexpr double kUiRethink = 0.25;  // seconds between looks at the HUD
+constexpr double kSettle = 0.35;     // after a tap, for the UI to answer it
+// A popup or button still fading in is not tapped yet.
+constexpr float kShownAlpha = 0.9f;
+// Upgrades may put the next pad off by at most this many seconds of income.
+constexpr double kPadHorizon = 90.0;
+// The bag fills in 2 s; a bag that has not paid after this long is left.
+constexpr double kBagPatience = 5.0;
+// A task in a popup that takes longer than this is given up (and closed).
+constexpr double kTaskPatience = 40.0;
+
+const char* const kBoostButtons[] = {"HUD/AdsIncomeButton", "HUD/AdsSpeedButton"};
 
 Vec3 Flat(Vec3 v) {
   return {v.x, 0, v.z};
 }
 
+// The enabled trigger volume of an object, if it has one.
+const Collider* TriggerOf(const SceneObject& o) {
+  std::vector<Collider*> colliders;
+  o.GetComponents(colliders);
+  for (const Collider* k : colliders)
+    if (k->isTrigger) return k;
+  return nullptr;
+}
+
 // Where a facility's trigger volume is, on the ground: that is where a
 // player stands to use it.
 Vec3 ZoneOf(const Component& c) {
-  const Collider* zone = nullptr;
-  std::vector<Collider*> colliders;
-  c.gameObject().GetComponents(colliders);
-  for (const Collider* k : colliders)
-    if (k->isTrigger) zone = k;
+  const Collider* zone = TriggerOf(c.gameObject());
   const Vec3 local = zone ? zone->center : Vec3(0);
   return Flat(c.transform().TransformPoint(local));
 }
@@ -87,11 +110,211 @@ int Carried(const CarrierController& c, int idProduct) {
   return n;
 }
 
+// The alpha an element is drawn with: its canvas groups' alphas multiplied.
+float DrawnAlpha(const SceneObject& o) {
+  float alpha = 1;
+  for (const Transform* t = &o.transform(); t; t = t->parent()) {
+    const CanvasGroup* g = t->gameObject().GetComponent<CanvasGroup>();
+    if (!g || !g->isActiveAndEnabled()) continue;
+    alpha *= g->alpha;
+    if (g->ignoreParentGroups) break;
+  }
+  return alpha;
+}
+
+// A popup is up for the bot once it has faded in far enough to be read.
+bool PopupUp(const SceneObject* popup) {
+  if (!popup || !popup->activeInHierarchy()) return false;
+  const BaseUI* ui = popup->GetComponent<BaseUI>();
+  return ui && ui->shown() && DrawnAlpha(*popup) >= kShownAlpha;
+}
+
+bool ContainsNoCase(const std::string& text, const char* word) {
+  const auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); };
+  const size_t n = std::char_traits<char>::length(word);
+  for (size_t i = 0; i + n <= text.size(); ++i) {
+    size_t k = 0;
+    while (k < n && lower(text[i + k]) == lower(word[k])) ++k;
+    if (k == n) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-AutoplayBot::AutoplayBot(Input& input) : input_(input) {}
+bool TapPoint(Button& button, Vec2& at) {
+  if (!button.isActiveAndEnabled() || !button.IsInteractable()) return false;
+  if (DrawnAlpha(button.gameObject()) < kShownAlpha) return false;
+  const RectTransform* rect = button.GetComponent<RectTransform>();
+  UiSystem* ui = UiSystem::Current();
+  if (!rect || !ui || rect->onWorldCanvas()) return false;
+  const UiRect r = rect->screenRect();
+  // A button popping in from nothing is not there yet.
+  if (r.size.x < 4 || r.size.y < 4) return false;
+  const Vec2 centre = r.center();
+  const Vec2 screen = ui->screenSize();
+  if (centre.x < 0 || centre.y < 0 || centre.x > screen.x || centre.y > screen.y) return false;
+  // The same hit test the pointer goes through: whatever takes a click there
+  // must be this button, not a popup's dimmer or another control above it.
+  if (UiSystem::FindHandler(ui->RaycastObject(centre), UiSystem::HandlerNeed::Click) != &button)
+    return false;
+  at = centre;
+  return true;
+}
 
-bool AutoplayBot::ChooseGoal(World& world, Goal& goal) {
+double UpgradeBudget(double money, double nextPad, double income, double horizon) {
+  if (!(money > 0)) return 0;
+  if (!(nextPad > 0)) return money;
+  const double coming = std::max(0.0, income) * std::max(0.0, horizon);
+  return std::max(0.0, money - std::max(0.0, nextPad - coming));
+}
+
+AutoplayBot::AutoplayBot(Input& input, bool decide) : input_(input), decide_(decide) {}
+
+bool AutoplayBot::RequestTap(Button& button) {
+  if (tapPhase_ != 0) return false;
+  Vec2 at;
+  if (!TapPoint(button, at)) return false;
+  tapButton_ = button.gameObject().handle();
+  tapAt_ = at;
+  tapPhase_ = pressed_ ? 1 : 2;
+  return true;
+}
+
+bool AutoplayBot::StartTap(Button* button, const char* what, double time) {
+  if (!button || !RequestTap(*button)) return false;
+  Log::Debug(std::string("bot: tap ") + what + " at t=" + std::to_string(time));
+  return true;
+}
+
+void AutoplayBot::AdvanceTap(World& world, double time) {
+  switch (tapPhase_) {
+    case 1:
+      Release();
+      tapPhase_ = 2;
+      return;
+    case 2: {
+      // Looked at again: the button may have gone or moved since.
+      SceneObject* o = world.Resolve(tapButton_);
+      Button* b = o ? o->GetComponent<Button>() : nullptr;
+      if (!b || !TapPoint(*b, tapAt_)) {
+        tapPhase_ = 0;
+        return;
+      }
+      input_.Press(tapAt_);
+      tapPhase_ = 3;
+      return;
+    }
+    case 3:
+      input_.Release(tapAt_);
+      tapPhase_ = 0;
+      ++taps_;
+      nextUi_ = time + kSettle;
+      return;
+    default:
+      tapPhase_ = 0;
+  }
+}
+
+Button* AutoplayBot::ButtonAt(World& world, const char* path) const {
+  SceneObject* o = world.Find(path);
+  return o ? o->GetComponent<Button>() : nullptr;
+}
+
+bool AutoplayBot::ClosePopup(SceneObject& popup, double time) {
+  // Its close control: a button named so, else the dimmer behind the panel.
+  std::vector<Button*> buttons;
+  popup.GetComponentsInChildren(buttons);
+  Button* dim = nullptr;
+  for (Button* b : buttons) {
+    const std::string& name = b->gameObject().name();
+    if (ContainsNoCase(name, "close") && StartTap(b, "close", time)) return true;
+    if (name == "Dim") dim = b;
+  }
+  return StartTap(dim, "close (dimmer)", time);
+}
+
+void AutoplayBot::EndTask(double time) {
+  task_ = Task::None;
+  taskStep_ = 0;
+  taskTab_ = 0;
+  taskSince_ = time;
+}
+
+double AutoplayBot::Budget() const {
+  double nextPad = 0;
+  const double money = PlayerPrefSave::Money();
+  for (const UnlockItem* z : zones_)
+    if (z->gameObject().activeInHierarchy() && !z->unlocked() &&
+        (nextPad <= 0 || z->price < nextPad))
+      nextPad = z->price;
+  return UpgradeBudget(money, nextPad, incomePerSecond_, kPadHorizon);
+}
+
+void AutoplayBot::SampleIncome(double time) {
+  const double earned = GameStats::moneyCollected + GameStats::moneyRewarded;
+  if (time - incomeSampledAt_ < 60.0) return;
+  if (incomeSampledAt_ > 0 || time > 0)
+    incomePerSecond_ = (earned - incomeSampled_) / std::max(1.0, time - incomeSampledAt_);
+  incomeSampledAt_ = time;
+  incomeSampled_ = earned;
+}
+
+bool AutoplayBot::UpgradeWorthAVisit(double) const {
+  return false;
+}
+
+bool AutoplayBot::StepUpgrades(World&, double time) {
+  EndTask(time);
+  return false;
+}
+
+bool AutoplayBot::StepWheel(World&, double time) {
+  EndTask(time);
+  return false;
+}
+
+bool AutoplayBot::ChooseTap(World& world, double time) {
+  GameManager* gm = GameManager::instance;
+  if (task_ != Task::None && time - taskSince_ > kTaskPatience) {
+    Log::Debug("bot: gave up a popup task at t=" + std::to_string(time));
+    EndTask(time);
+  }
+  if (task_ == Task::Upgrades) return StepUpgrades(world, time);
+  if (task_ == Task::Wheel) return StepWheel(world, time);
+
+  // A popup the bot did not open: answer it, or close it.
+  if (BaseUI* top = BaseUI::TopPopup()) {
+    SceneObject& popup = top->gameObject();
+    if (!PopupUp(&popup)) return false;
+    return ClosePopup(popup, time);
+  }
+  if (gm->OffControl) return false;
+
+  // Boosts cost a video, and videos are free.
+  for (const char* path : kBoostButtons)
+    if (StartTap(ButtonAt(world, path), path, time)) return true;
+  return false;
+}
+
+bool AutoplayBot::Ui(World& world, double time) {
+  if (tapPhase_ != 0) {
+    AdvanceTap(world, time);
+    return true;
+  }
+  GameManager* gm = GameManager::instance;
+  const bool hold = task_ != Task::None || BaseUI::TopPopup() != nullptr || gm->OffControl;
+  if (time >= nextUi_) {
+    nextUi_ = time + kUiRethink;
+    if (ChooseTap(world, time)) {
+      AdvanceTap(world, time);
+      return true;
+    }
+  }
+  return hold;
+}
+
+bool AutoplayBot::ChooseGoal(World& world, Goal& goal, double time) {
   GameManager* gm = GameManager::instance;
   if (!gm || !gm->player) return false;
   const CarrierController* carrier = gm->player->GetComponent<CarrierController>();
@@ -123,6 +346,19 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal) {
     return true;
   }
   buying_ = {};
+
+  // The reward bag, once stepped on, is stood on until it pays (its trigger
+  // goes off) or plainly will not.
+  const SceneObject* bag = world.Find("Farm/BagReward");
+  const Collider* bagZone = bag && bag->activeInHierarchy() ? TriggerOf(*bag) : nullptr;
+  const bool bagUsable = bagZone && bagZone->isActiveAndEnabled();
+  if (bagSince_ >= 0) {
+    if (bagUsable && time - bagSince_ < kBagPatience) {
+      goal = {"bag", Flat(bag->transform().TransformPoint(bagZone->center)), 0.3f, true};
+      return true;
+    }
+    bagSince_ = -1;
+  }
 
   // 1. Money waiting at a counter, or a customer waiting to pay at one.
   for (const CashierController* c : gm->ListCashierUnlocked) {
@@ -167,7 +403,15 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal) {
     }
   }
 
-  // 3. The cheapest pad the balance can pay for.
+  // 3. The reward bag while it can be used: it pays for standing on it.
+  if (bagUsable) {
+    const Vec3 at = Flat(bag->transform().TransformPoint(bagZone->center));
+    if (glm::distance(me, at) < 0.5f) bagSince_ = time;
+    goal = {"bag", at, 0.3f, true};
+    return true;
+  }
+
+  // 4. The cheapest pad the balance can pay for.
   const std::vector<UnlockItem*>& zones = zones_;
   const double money = PlayerPrefSave::Money();
   const UnlockItem* best = nullptr;
@@ -181,7 +425,7 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal) {
     return true;
   }
 
-  // 4. Field work: plant a free field, harvest a ripe one while its pile has
+  // 6. Field work: plant a free field, harvest a ripe one while its pile has
   // room. A cell acts when it is stepped on, so the cell underfoot comes last;
   // when it is the only one left the bot steps off it first.
   for (const FieldController* f : gm->ListFieldUnlocked) {
@@ -212,7 +456,7 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal) {
     }
   }
 
-  // 5. Goods from a pile that some stall or machine wants, but never an
+  // 7. Goods from a pile that some stall or machine wants, but never an
   // animal's feed.
   if (!carrier->IsFull()) {
     std::vector<Vec3> feedSpots;
@@ -229,14 +473,14 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal) {
     }
   }
 
-  // 6. Goods nobody wants go to the bin.
+  // 8. Goods nobody wants go to the bin.
   for (const ItemProductCurrent& item : carrier->ListProductCurrent)
     if (Demand(*gm, item.id) <= 0 && gm->recyle) {
       goal = {"recycle", ZoneOf(*gm->recyle), 0.4f, false};
       return true;
     }
 
-  // 7. Nothing to do: wait by the first counter.
+  // 9. Nothing to do: wait by the first counter.
   if (!gm->ListCashierUnlocked.empty()) {
     goal = {"wait", ZoneOf(*gm->ListCashierUnlocked.front()), 0.8f, true};
     return true;
@@ -248,6 +492,19 @@ void AutoplayBot::Release() {
   if (!pressed_) return;
   input_.Release(anchor_);
   pressed_ = false;
+}
+
+Vec2 AutoplayBot::JoystickAnchor() const {
+  // A person puts the thumb down where it presses no button.
+  const Vec2 screen = input_.screenSize();
+  static constexpr Vec2 kSpots[] = {{0.5f, 0.3f}, {0.5f, 0.4f}, {0.3f, 0.3f},
+                                    {0.7f, 0.3f}, {0.5f, 0.2f}, {0.5f, 0.5f}};
+  UiSystem* ui = UiSystem::Current();
+  for (const Vec2& spot : kSpots) {
+    const Vec2 at = screen * spot;
+    if (!ui || !ui->IsScreenPointOverUi(at)) return at;
+  }
+  return screen * kSpots[0];
 }
 
 Vec3 AutoplayBot::NextWaypoint(const Vec3& from, const Vec3& to) {
@@ -321,9 +578,8 @@ void AutoplayBot::Steer(const Vec3& from, const Vec3& goal, float reach, double 
   }
   d /= distance;
   if (time < sidestepUntil_) d = glm::normalize(d + Vec3(-d.z, 0, d.x) * (2.0f * sidestepSign_));
-  const Vec2 screen = input_.screenSize();
   if (!pressed_) {
-    anchor_ = {screen.x * 0.5f, screen.y * 0.3f};
+    anchor_ = JoystickAnchor();
     input_.Press(anchor_);
     pressed_ = true;
     return;
@@ -334,8 +590,9 @@ void AutoplayBot::Steer(const Vec3& from, const Vec3& goal, float reach, double 
 
 void AutoplayBot::Tick(World& world, double time) {
   GameManager* gm = GameManager::instance;
-  if (!gm || !gm->player || gm->OffControl) {
+  if (!gm || !gm->player) {
     Release();
+    tapPhase_ = 0;
     return;
   }
   // A new scene: nothing seen in the old one is there any more.
@@ -345,11 +602,25 @@ void AutoplayBot::Tick(World& world, double time) {
     goal_ = {};
     goalName_.clear();
     nextChoice_ = 0;
+    buying_ = {};
+    bagSince_ = -1;
+    tapPhase_ = 0;
+    EndTask(time);
+    nextUpgradeVisit_ = time + kUpgradeEvery;
+  }
+  if (!decide_) {
+    if (tapPhase_ != 0) AdvanceTap(world, time);
+    return;
+  }
+  SampleIncome(time);
+  if (Ui(world, time)) {
+    if (tapPhase_ == 0) Release();
+    return;
   }
   if (time >= nextChoice_) {
     nextChoice_ = time + kRethink;
     Goal next;
-    if (ChooseGoal(world, next)) {
+    if (ChooseGoal(world, next, time)) {
       if (next.name != goal_.name || glm::distance2(next.target, goal_.target) > 0.01f) {
         lastPosition_ = gm->player->transform().position();
         lastProgress_ = time;
