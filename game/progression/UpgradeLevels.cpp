@@ -6,8 +6,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "game/core/EventDispatcher.h"
+#include "game/core/GameStats.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/core/UpgradeTarget.h"
 #include "game/world/GameManager.h"
@@ -91,8 +93,14 @@ bool UpgradeLevels::PriceUsable(const InfoUpgrade& info, TypeActionUpgrade track
   return false;
 }
 
-void UpgradeLevels::Advance(const InfoUpgrade& info, TypeActionUpgrade track) {
+void UpgradeLevels::Advance(const InfoUpgrade& info, TypeActionUpgrade track, bool paid) {
   PlayerPrefSave::SaveLevelUpgrade(info.targetName, track);
+  // Listed before the message goes out, so the list stays in purchase order
+  // even when a handler buys again.
+  if (paid)
+    GameStats::upgradeTimes.emplace_back(info.targetName + " " + TypeActionUpgradeName(track) +
+                                             " " + std::to_string(Level(info, track)),
+                                         Time::time());
   Observer::EventDispatcher::Instance()->PostEvent(EventID::UpgradeStats,
                                                    MessageUpgrade{info.targetName, track, false});
 }
@@ -105,8 +113,11 @@ UpgradeResult UpgradeLevels::BuyWithMoney(const InfoUpgrade& info, TypeActionUpg
   if (!PriceUsable(info, track, *next)) return UpgradeResult::BadPrice;
   if (!GameManager::instance) return UpgradeResult::NoGameManager;
   if (PlayerPrefSave::Money() < next->price) return UpgradeResult::NotEnoughMoney;
+  // Measured on the balance: whatever ChangeMoney really took is what was paid.
+  const double before = PlayerPrefSave::Money();
   GameManager::instance->ChangeMoney(-static_cast<double>(next->price), true);
-  Advance(info, track);
+  GameStats::moneyBought += before - PlayerPrefSave::Money();
+  Advance(info, track, true);
   return UpgradeResult::Bought;
 }
 
@@ -122,7 +133,7 @@ UpgradeResult UpgradeLevels::CountVideo(const InfoUpgrade& info, TypeActionUpgra
   if (PlayerPrefSave::GetAdsCountUpgrade(info.targetName, track, level) <
       static_cast<int>(next->price))
     return UpgradeResult::Counted;
-  Advance(info, track);
+  Advance(info, track, true);
   return UpgradeResult::Bought;
 }
 
@@ -131,7 +142,7 @@ UpgradeResult UpgradeLevels::AdvanceFree(const InfoUpgrade& info, TypeActionUpgr
   if (IsMax(info, track)) return UpgradeResult::AtMax;
   Log::Info("debug purchase: \"" + info.targetName + "\" " + TypeActionUpgradeName(track) +
             " level " + std::to_string(Level(info, track) + 1) + " for free");
-  Advance(info, track);
+  Advance(info, track, false);
   return UpgradeResult::Bought;
 }
 

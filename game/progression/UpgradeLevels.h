@@ -42,7 +42,8 @@ class UpgradeLevels {
   static int VideosTowardNext(const InfoUpgrade& info, TypeActionUpgrade track);
 
   // A Money level: needs balance ≥ price, which is taken with the counting
-  // animation.
+  // animation. Paid levels (here and in CountVideo) are counted in GameStats:
+  // the money taken in moneyBought, the level in upgradeTimes.
   static UpgradeResult BuyWithMoney(const InfoUpgrade& info, TypeActionUpgrade track);
   // One completed video toward an Ads level; the level advances when the
   // count reaches the price.
@@ -61,7 +62,8 @@ class UpgradeLevels {
                                     std::string& what);
 
  private:
-  static void Advance(const InfoUpgrade& info, TypeActionUpgrade track);
+  // `paid`: bought with money or videos, so the run's report lists it.
+  static void Advance(const InfoUpgrade& info, TypeActionUpgrade track, bool paid);
   static bool PriceUsable(const InfoUpgrade& info, TypeActionUpgrade track,
                           const InfoLevelUpgrade& entry);
 };

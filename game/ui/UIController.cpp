@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "game/core/CurrencyManager.h"
 #include "game/core/PlayerPrefSave.h"
+#include "game/progression/PanelCarOder.h"
 #include "game/rewards/AdmobManager.h"
 #include "game/shop/CustomerManager.h"
 #include "game/ui/AudioManager.h"
@@ -112,6 +113,7 @@ void UIController::Reflect(Reflector& r) {
   GF_FIELD(r, btnCarOder);
   GF_FIELD(r, btnLuckySpin);
   GF_FIELD(r, btnWater);
+  GF_FIELD(r, panelCarOder);
 }
 
 GF_REGISTER_COMPONENT(UIController);

@@ -7,6 +7,7 @@
 namespace gf {
 
 class Button;
+class PanelCarOder;
 class SceneObject;
 class UITextNumber;
 
@@ -32,6 +33,7 @@ class UIController : public Component {
   SceneObject* btnCarOder = nullptr;
   SceneObject* btnLuckySpin = nullptr;
   Button* btnWater = nullptr;
+  PanelCarOder* panelCarOder = nullptr;
 
   // Show: the button appears and one more click handler is added (it runs the
   // action, then hides the button). Hide: the button goes, then the action runs.

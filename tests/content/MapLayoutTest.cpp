@@ -35,6 +35,8 @@ constexpr float kBubbleMargin = 0.1f;
 // How far a feed unit may fly from its pile to an animal at its feeding spot.
 constexpr float kFeedReach = 3.0f;
 constexpr float kPenHalfSize = 2.0f;  // the pen model's fences
+// How far from the start a new player sees the reward bag on a phone screen.
+constexpr float kBagSightOfStart = 8.0f;
 constexpr int kWheat = 2;
 constexpr int kApple = 3;
 
@@ -264,6 +266,53 @@ TEST_F(MapLayoutTest, APadOrBinPutOnAWalkIsCaught) {
     EXPECT_NE(std::find(found.begin(), found.end(), expected), found.end())
         << c.path << " at " << c.position.x << "," << c.position.z << " should give " << expected;
   }
+}
+
+// What keeps the reward bag from its place: walks of a new player's loop (what
+// stands from the start) that run over it, so passing by would start its
+// ring; pads or the bin it touches; being out of sight of the start. Later
+// walks are not held against it: with every facility open, walks cover the
+// whole ground near the start.
+std::vector<std::string> BagPlaceProblems(World& world) {
+  std::vector<std::string> out;
+  SceneObject* bag = world.Find("Farm/BagReward");
+  const Collider* trigger = bag ? TriggerOf(*bag) : nullptr;
+  if (!trigger) return {"Farm/BagReward has no trigger"};
+  const MapLayout layout(world);
+  // The new player walks to the pads on show as well.
+  std::vector<Facility> ends;
+  for (const Facility& f : layout.facilities)
+    if (f.object->activeInHierarchy()) ends.push_back(f);
+  for (const Hazard& h : layout.hazards)
+    if (h.object->activeInHierarchy() && h.object->GetComponent<UnlockItem>())
+      ends.push_back({h.object, StandingPoint(*h.object)});
+  for (size_t i = 0; i < ends.size(); ++i)
+    for (size_t j = i + 1; j < ends.size(); ++j) {
+      const Facility& a = ends[i];
+      const Facility& b = ends[j];
+      if (FarFrom(a.stand, b.stand, *trigger)) continue;
+      if (WalkClearance(a.stand, b.stand, *trigger) < kPlayerRadius)
+        out.push_back(a.object->Path() + " -> " + b.object->Path() + " crosses the bag");
+    }
+  const Vec3 centre = StandingPoint(*bag);
+  const Vec3 scale = bag->transform().lossyScale();
+  const float reach =
+      glm::length(Vec2(trigger->size.x * scale.x, trigger->size.z * scale.z)) * 0.5f;
+  for (const Hazard& h : layout.hazards)
+    if (h.trigger && WalkClearance(centre, centre, *h.trigger) < reach + kPlayerRadius)
+      out.push_back("the bag touches " + h.object->Path());
+  for (const Facility& f : layout.facilities)
+    if (f.object->tag() == "MainPlayer" && glm::distance(f.stand, centre) > kBagSightOfStart)
+      out.push_back("the bag is out of sight of the start");
+  return out;
+}
+
+TEST_F(MapLayoutTest, TheRewardBagStandsInSightOfTheStartOffEveryWalkAndPad) {
+  EXPECT_EQ(BagPlaceProblems(sim.world()), std::vector<std::string>{});
+  // The check itself: on the walk from the start to the first stall.
+  sim.LoadScene(1);
+  Find("Farm/BagReward")->transform().SetPosition({-2, 0, 8});
+  EXPECT_NE(BagPlaceProblems(sim.world()), std::vector<std::string>{});
 }
 
 TEST_F(MapLayoutTest, OrderBubblesOfNeighbouringCustomersDoNotOverlap) {
