@@ -20,11 +20,18 @@
 #include "game/production/FieldController.h"
 #include "game/production/MachineController.h"
 #include "game/production/StorageField.h"
+#include "game/progression/CarOder.h"
+#include "game/progression/ItemUpgrade.h"
+#include "game/progression/PanelCarOder.h"
+#include "game/progression/PopupUpgrade.h"
 #include "game/progression/UnlockItem.h"
+#include "game/progression/UpgradeLevels.h"
+#include "game/rewards/FortuneWheelManager.h"
 #include "game/shop/CashierController.h"
 #include "game/shop/CustomerController.h"
 #include "game/shop/StallController.h"
 #include "game/ui/BaseUI.h"
+#include "game/world/CarChangeMap.h"
 #include "game/world/GameManager.h"
 
 namespace gf {
@@ -44,6 +51,12 @@ constexpr double kBagPatience = 5.0;
 constexpr double kTaskPatience = 40.0;
 
 const char* const kBoostButtons[] = {"HUD/AdsIncomeButton", "HUD/AdsSpeedButton"};
+constexpr const char* kUpgradePopup = "HUD/UpgradePopup";
+constexpr const char* kWheelPopup = "HUD/LuckySpinPopup";
+// The upgrade tabs in the order they are gone through: what lifts income most first.
+const char* const kUpgradeTabs[] = {"HUD/UpgradePopup/Panel/Tabs/Workers",
+                                    "HUD/UpgradePopup/Panel/Tabs/Machines",
+                                    "HUD/UpgradePopup/Panel/Tabs/Animals"};
 
 Vec3 Flat(Vec3 v) {
   return {v.x, 0, v.z};
@@ -108,6 +121,30 @@ int Carried(const CarrierController& c, int idProduct) {
   int n = 0;
   for (const ItemProductCurrent& item : c.ListProductCurrent) n += item.id == idProduct ? 1 : 0;
   return n;
+}
+
+// The truck while it waits for deliveries, with at least `margin` seconds
+// of its order left.
+const CarOder* WaitingTruck(int margin) {
+  const CarOder* truck = CarOder::instance;
+  if (!truck || !truck->isActiveAndEnabled() || truck->currentStatus != StatusCarOder::WaitOder)
+    return nullptr;
+  if (truck->ElapsedOder() > CarOder::timeWait - margin) return nullptr;
+  return truck;
+}
+
+// Units of a product the truck's order still lacks.
+int TruckNeed(const CarOder& truck, int idProduct) {
+  int need = 0;
+  for (const ItemOderCar& line : truck.oderCars)
+    if (line.idProduct == idProduct) need += std::max(0, line.totalNeed - line.totalCurrent);
+  return need;
+}
+
+bool TruckOrderFull(const CarOder& truck) {
+  for (const ItemOderCar& line : truck.oderCars)
+    if (line.totalCurrent < line.totalNeed) return false;
+  return !truck.oderCars.empty();
 }
 
 // The alpha an element is drawn with: its canvas groups' alphas multiplied.
@@ -260,18 +297,164 @@ void AutoplayBot::SampleIncome(double time) {
   incomeSampled_ = earned;
 }
 
-bool AutoplayBot::UpgradeWorthAVisit(double) const {
+bool AutoplayBot::UpgradeWorthAVisit(World& world, double budget) const {
+  // What the popup would offer, as a player who knows the price list sees it:
+  // a free video level, or a money level the budget covers, of an unlocked
+  // target.
+  const GameManager* gm = GameManager::instance;
+  const SceneObject* popupObject = world.Find(kUpgradePopup);
+  const PopupUpgrade* popup = popupObject ? popupObject->GetComponent<PopupUpgrade>() : nullptr;
+  if (!gm || !gm->dataUpgrade || !popup) return false;
+  for (const auto* tab :
+       {&popup->_ArrayTargetHuman, &popup->_ArrayTargetAnimal, &popup->_ArrayTargetMachine})
+    for (const PopupUpgrade::ArrayUpgrade& entry : *tab) {
+      if (!entry.target || !entry.target->activeInHierarchy()) continue;
+      const InfoUpgrade* info = gm->dataUpgrade->Find(entry.targetName);
+      if (!info) continue;
+      for (TypeActionUpgrade track : {TypeActionUpgrade::Stack, TypeActionUpgrade::Speed}) {
+        const InfoLevelUpgrade* next = UpgradeLevels::Next(*info, track);
+        if (!next) continue;
+        if (next->type == TypeUpgrade::Ads) return true;
+        if (next->price <= budget) return true;
+      }
+    }
   return false;
 }
 
-bool AutoplayBot::StepUpgrades(World&, double time) {
-  EndTask(time);
+bool AutoplayBot::BuyInUpgradeList(World& world, double time) {
+  const SceneObject* popupObject = world.Find(kUpgradePopup);
+  const PopupUpgrade* popup = popupObject ? popupObject->GetComponent<PopupUpgrade>() : nullptr;
+  if (!popup || !popup->contentScroll) return false;
+  const double budget = Budget();
+  for (Transform* child : popup->contentScroll->children()) {
+    if (!child->gameObject().activeInHierarchy()) continue;
+    const ItemUpgrade* row = child->gameObject().GetComponent<ItemUpgrade>();
+    if (!row || !row->unlocked()) continue;
+    for (const int section : {ItemUpgrade::kSectionStack, ItemUpgrade::kSectionSpeed}) {
+      SceneObject* part =
+          section == ItemUpgrade::kSectionStack ? row->objUpgradeStack : row->objUpgradeSpeed;
+      if (!part || !part->activeInHierarchy() || part->transform().children().size() < 2) continue;
+      const TypeActionUpgrade track = section == ItemUpgrade::kSectionStack
+                                          ? TypeActionUpgrade::Stack
+                                          : TypeActionUpgrade::Speed;
+      const InfoLevelUpgrade* next = UpgradeLevels::Next(row->info, track);
+      if (!next) continue;
+      // Child 0 the video button ("Free"), child 1 the money button.
+      SceneObject& video = part->transform().children()[0]->gameObject();
+      SceneObject& paid = part->transform().children()[1]->gameObject();
+      if (video.activeInHierarchy() && StartTap(video.GetComponent<Button>(), "free upgrade", time))
+        return true;
+      if (paid.activeInHierarchy() && next->type == TypeUpgrade::Money && next->price <= budget &&
+          StartTap(paid.GetComponent<Button>(), "upgrade", time))
+        return true;
+    }
+  }
   return false;
 }
 
-bool AutoplayBot::StepWheel(World&, double time) {
-  EndTask(time);
-  return false;
+bool AutoplayBot::StepUpgrades(World& world, double time) {
+  SceneObject* popup = world.Find(kUpgradePopup);
+  switch (taskStep_) {
+    case 0:  // open it
+      if (!StartTap(ButtonAt(world, "HUD/UpgradeButton"), "upgrades", time)) {
+        EndTask(time);
+        return false;
+      }
+      taskStep_ = 1;
+      return true;
+    case 1:  // wait for it to show
+      if (PopupUp(popup)) {
+        taskStep_ = 2;
+        taskTab_ = 0;
+      }
+      return true;
+    case 2:  // the next tab
+      if (taskTab_ >= static_cast<int>(std::size(kUpgradeTabs))) {
+        taskStep_ = 4;
+        return true;
+      }
+      if (StartTap(ButtonAt(world, kUpgradeTabs[taskTab_]), "upgrade tab", time))
+        taskStep_ = 3;
+      else if (PopupUp(popup))
+        ++taskTab_;  // a tab that cannot be tapped is passed over
+      return true;
+    case 3:  // buy down the list; a purchase fades the popup out for a while
+      if (!PopupUp(popup)) return true;
+      if (BuyInUpgradeList(world, time)) return true;
+      ++taskTab_;
+      taskStep_ = 2;
+      return true;
+    case 4:  // close it
+      if (!popup || !popup->GetComponent<BaseUI>()->shown()) {
+        EndTask(time);
+        return false;
+      }
+      if (PopupUp(popup)) ClosePopup(*popup, time);
+      return true;
+    default:
+      EndTask(time);
+      return false;
+  }
+}
+
+bool AutoplayBot::StepWheel(World& world, double time) {
+  SceneObject* popup = world.Find(kWheelPopup);
+  FortuneWheelManager* wheel = popup ? popup->GetComponent<FortuneWheelManager>() : nullptr;
+  if (!wheel) {
+    EndTask(time);
+    return false;
+  }
+  switch (taskStep_) {
+    case 0:
+      if (!StartTap(ButtonAt(world, "HUD/LuckySpinButton"), "wheel", time)) {
+        EndTask(time);
+        return false;
+      }
+      taskStep_ = 1;
+      return true;
+    case 1:  // shown: spin for free while the offer lasts
+      if (!PopupUp(popup)) return true;
+      if (wheel->isFreeTurnAvailable() && !wheel->isStarted() && wheel->FreeTurnButton &&
+          StartTap(wheel->FreeTurnButton, "spin", time)) {
+        taskStep_ = 2;
+        return true;
+      }
+      taskStep_ = 3;
+      return true;
+    case 2:  // the wheel turns; the close button comes back when it stops
+      if (wheel->isStarted()) return true;
+      taskStep_ = 3;
+      return true;
+    case 3:
+      if (!popup->GetComponent<BaseUI>()->shown()) {
+        EndTask(time);
+        return false;
+      }
+      if (!wheel->isStarted() && !StartTap(wheel->btnClose, "close wheel", time) && PopupUp(popup))
+        ClosePopup(*popup, time);
+      return true;
+    default:
+      EndTask(time);
+      return false;
+  }
+}
+
+bool AutoplayBot::AnswerPopup(World& world, SceneObject& popup, double time) {
+  // The truck's collection form cannot be closed: collect, three times over
+  // for a video when that button shows.
+  if (popup.GetComponent<PanelCarOder>()) {
+    const PanelCarOder* panel = popup.GetComponent<PanelCarOder>();
+    if (panel->isComlete) {
+      for (SceneObject* o : {panel->btnCollectReward, panel->btnCollect})
+        if (o && o->activeInHierarchy() && StartTap(o->GetComponent<Button>(), "collect", time))
+          return true;
+      return false;
+    }
+  }
+  (void)world;
+  // Anything else: the unlock-by-video offer (pads are bought with money),
+  // or a popup the bot had no business in.
+  return ClosePopup(popup, time);
 }
 
 bool AutoplayBot::ChooseTap(World& world, double time) {
@@ -287,13 +470,42 @@ bool AutoplayBot::ChooseTap(World& world, double time) {
   if (BaseUI* top = BaseUI::TopPopup()) {
     SceneObject& popup = top->gameObject();
     if (!PopupUp(&popup)) return false;
-    return ClosePopup(popup, time);
+    return AnswerPopup(world, popup, time);
   }
   if (gm->OffControl) return false;
 
   // Boosts cost a video, and videos are free.
   for (const char* path : kBoostButtons)
     if (StartTap(ButtonAt(world, path), path, time)) return true;
+
+  // Today's free spin.
+  if (const SceneObject* popup = world.Find(kWheelPopup)) {
+    const FortuneWheelManager* wheel = popup->GetComponent<FortuneWheelManager>();
+    Button* open = ButtonAt(world, "HUD/LuckySpinButton");
+    Vec2 at;
+    if (wheel && wheel->CanSpin() && wheel->isFreeTurnAvailable() && open && TapPoint(*open, at)) {
+      task_ = Task::Wheel;
+      taskStep_ = 0;
+      taskSince_ = time;
+      return StepWheel(world, time);
+    }
+  }
+
+  // Upgrades, now and then, and sooner while money lies idle.
+  const bool idle = !world.Resolve(buying_);
+  if (time >= nextUpgradeVisit_ || (idle && time >= nextIdleVisit_)) {
+    nextIdleVisit_ = time + kUpgradeIdleEvery;
+    if (time >= nextUpgradeVisit_) nextUpgradeVisit_ = time + kUpgradeEvery;
+    Button* open = ButtonAt(world, "HUD/UpgradeButton");
+    Vec2 at;
+    if (open && TapPoint(*open, at) && UpgradeWorthAVisit(world, Budget())) {
+      task_ = Task::Upgrades;
+      taskStep_ = 0;
+      taskSince_ = time;
+      nextUpgradeVisit_ = time + kUpgradeEvery;
+      return StepUpgrades(world, time);
+    }
+  }
   return false;
 }
 
@@ -326,12 +538,17 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal, double time) {
 
   // The scene's pads, hidden ones too, gathered once: pads are only ever
   // shown or hidden, never made.
-  if (zones_.empty()) {
+  if (!gathered_) {
+    gathered_ = true;
     std::vector<UnlockItem*> found;
+    std::vector<CarChangeMap*> cars;
     for (SceneObject* root : world.roots()) {
       found.clear();
       root->GetComponentsInChildren(found, true);
       zones_.insert(zones_.end(), found.begin(), found.end());
+      cars.clear();
+      root->GetComponentsInChildren(cars, true);
+      cars_.insert(cars_.end(), cars.begin(), cars.end());
     }
   }
 
@@ -368,6 +585,19 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal, double time) {
                        (c->TotalMoney > 0 && c->TotalMoney < static_cast<float>(c->moneyPerModel));
     if (payer || money) {
       goal = {"collect money", ZoneOf(*c), 0.5f, true};
+      return true;
+    }
+  }
+
+  // Goods the waiting truck's order lacks go to the truck before anywhere
+  // else: it pays far more for them than the stalls do. A full order is
+  // recognised only while someone stands at the truck.
+  if (const CarOder* truck = WaitingTruck(2)) {
+    bool wanted = TruckOrderFull(*truck) && !truck->isComplete;
+    for (const ItemProductCurrent& item : carrier->ListProductCurrent)
+      wanted = wanted || TruckNeed(*truck, item.id) > 0;
+    if (wanted) {
+      goal = {"deliver to truck", ZoneOf(*truck), 1.0f, true};
       return true;
     }
   }
@@ -425,6 +655,24 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal, double time) {
     return true;
   }
 
+  std::vector<Vec3> feedSpots;
+  for (SceneObject* root : world.roots()) CollectFeedSpots(*root, feedSpots);
+
+  // 5. What the truck still lacks, from the nearest pile that has it;
+  // fetching takes a while, so not for an order about to run out.
+  if (const CarOder* truck = WaitingTruck(45); truck && !carrier->IsFull()) {
+    const StorageField* source = nullptr;
+    for (const StorageField* p : gm->ListStorageFieldUnlocked) {
+      if (p->totalCurrent <= 0 || IsFeedPile(*p, feedSpots)) continue;
+      if (TruckNeed(*truck, p->idProduct) - Carried(*carrier, p->idProduct) <= 0) continue;
+      if (!source || nearer(ZoneOf(*p), ZoneOf(*source))) source = p;
+    }
+    if (source) {
+      goal = {"fetch for truck", ZoneOf(*source), 0.5f, true};
+      return true;
+    }
+  }
+
   // 6. Field work: plant a free field, harvest a ripe one while its pile has
   // room. A cell acts when it is stepped on, so the cell underfoot comes last;
   // when it is the only one left the bot steps off it first.
@@ -459,8 +707,6 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal, double time) {
   // 7. Goods from a pile that some stall or machine wants, but never an
   // animal's feed.
   if (!carrier->IsFull()) {
-    std::vector<Vec3> feedSpots;
-    for (SceneObject* root : world.roots()) CollectFeedSpots(*root, feedSpots);
     const StorageField* source = nullptr;
     for (const StorageField* p : gm->ListStorageFieldUnlocked) {
       if (p->totalCurrent <= 0 || IsFeedPile(*p, feedSpots)) continue;
@@ -548,6 +794,9 @@ Vec3 AutoplayBot::AroundPads(const Vec3& from, const Vec3& to, const Vec3& goal)
   for (const UnlockItem* pad : zones_)
     if (pad->gameObject().activeInHierarchy() && !pad->unlocked())
       padCentres_.push_back(ZoneOf(*pad));
+  // Nor does anyone board the car to the other map by walking past it.
+  for (const CarChangeMap* car : cars_)
+    if (car->gameObject().activeInHierarchy()) padCentres_.push_back(ZoneOf(*car));
   return RouteRoundPads(from, to, goal, padCentres_);
 }
 
@@ -599,6 +848,8 @@ void AutoplayBot::Tick(World& world, double time) {
   if (gm != seenManager_) {
     seenManager_ = gm;
     zones_.clear();
+    cars_.clear();
+    gathered_ = false;
     goal_ = {};
     goalName_.clear();
     nextChoice_ = 0;

@@ -10,6 +10,7 @@
 namespace gf {
 
 class Button;
+class CarChangeMap;
 class Input;
 class SceneObject;
 class UnlockItem;
@@ -114,7 +115,9 @@ class AutoplayBot {
   bool StepUpgrades(World& world, double time);
   bool StepWheel(World& world, double time);
   void EndTask(double time);
-  bool UpgradeWorthAVisit(double budget) const;
+  bool UpgradeWorthAVisit(World& world, double budget) const;
+  bool BuyInUpgradeList(World& world, double time);
+  bool AnswerPopup(World& world, SceneObject& popup, double time);
   double Budget() const;
   void SampleIncome(double time);
 
@@ -134,7 +137,9 @@ class AutoplayBot {
   float sidestepSign_ = 1;
   // The walkable route to the goal, planned again every rethink.
   std::vector<Vec3> corners_;
-  std::vector<UnlockItem*> zones_;  // the scene's pads, hidden ones too
+  std::vector<UnlockItem*> zones_;   // the scene's pads, hidden ones too
+  std::vector<CarChangeMap*> cars_;  // the cars to the other map, never walked into
+  bool gathered_ = false;
   std::vector<Vec3> padCentres_;
   Vec3 waypoint_{0, 0, 0};
   double nextRoute_ = 0;
