@@ -50,7 +50,14 @@ constexpr double kBagPatience = 5.0;
 // A task in a popup that takes longer than this is given up (and closed).
 constexpr double kTaskPatience = 40.0;
 
-const char* const kBoostButtons[] = {"HUD/AdsIncomeButton", "HUD/AdsSpeedButton"};
+// Boost offers on the HUD; each is pressed again only after kBoostRetry
+// seconds, so one that stays pressable (no video to be had) does not hold the
+// bot at the HUD.
+const char* const kBoostButtons[] = {"HUD/AdsIncomeButton", "HUD/AdsSpeedButton",
+                                     "HUD/AdsCustomerButton"};
+constexpr double kBoostRetry = 20.0;
+// A video that did not come: after this long the plain choice is taken.
+constexpr double kVideoPatience = 1.0;
 constexpr const char* kUpgradePopup = "HUD/UpgradePopup";
 constexpr const char* kWheelPopup = "HUD/LuckySpinPopup";
 // The upgrade tabs in the order they are gone through: what lifts income most first.
@@ -272,6 +279,8 @@ bool AutoplayBot::ClosePopup(SceneObject& popup, double time) {
 }
 
 void AutoplayBot::EndTask(double time) {
+  videoTried_ = {};
+  videoFailed_.clear();
   task_ = Task::None;
   taskStep_ = 0;
   taskTab_ = 0;
@@ -342,8 +351,20 @@ bool AutoplayBot::BuyInUpgradeList(World& world, double time) {
       // Child 0 the video button ("Free"), child 1 the money button.
       SceneObject& video = part->transform().children()[0]->gameObject();
       SceneObject& paid = part->transform().children()[1]->gameObject();
-      if (video.activeInHierarchy() && StartTap(video.GetComponent<Button>(), "free upgrade", time))
-        return true;
+      const int videos = UpgradeLevels::Level(row->info, track) * 1000 +
+                         UpgradeLevels::VideosTowardNext(row->info, track);
+      const std::pair<const SceneObject*, int> shows{&video, videos};
+      const bool failed =
+          std::find(videoFailed_.begin(), videoFailed_.end(), shows) != videoFailed_.end();
+      if (video.activeInHierarchy() && !failed) {
+        // The same count as at the last tap: that video did not come.
+        if (videoTried_ == shows) {
+          videoFailed_.push_back(videoTried_);
+        } else if (StartTap(video.GetComponent<Button>(), "free upgrade", time)) {
+          videoTried_ = shows;
+          return true;
+        }
+      }
       if (paid.activeInHierarchy() && next->type == TypeUpgrade::Money && next->price <= budget &&
           StartTap(paid.GetComponent<Button>(), "upgrade", time))
         return true;
@@ -445,12 +466,21 @@ bool AutoplayBot::AnswerPopup(World& world, SceneObject& popup, double time) {
   if (popup.GetComponent<PanelCarOder>()) {
     const PanelCarOder* panel = popup.GetComponent<PanelCarOder>();
     if (panel->isComlete) {
-      for (SceneObject* o : {panel->btnCollectReward, panel->btnCollect})
-        if (o && o->activeInHierarchy() && StartTap(o->GetComponent<Button>(), "collect", time))
-          return true;
-      return false;
+      // Three times the reward for a video; the plain collect when the
+      // video did not come.
+      const bool videoFailed = collectTriedAt_ >= 0 && time - collectTriedAt_ > kVideoPatience;
+      SceneObject* x3 = videoFailed ? nullptr : panel->btnCollectReward;
+      if (x3 && x3->activeInHierarchy() &&
+          StartTap(x3->GetComponent<Button>(), "collect x3", time)) {
+        if (collectTriedAt_ < 0) collectTriedAt_ = time;
+        return true;
+      }
+      SceneObject* plain = panel->btnCollect;
+      return plain && plain->activeInHierarchy() &&
+             StartTap(plain->GetComponent<Button>(), "collect", time);
     }
   }
+  collectTriedAt_ = -1;
   (void)world;
   // Anything else: the unlock-by-video offer (pads are bought with money),
   // or a popup the bot had no business in.
@@ -475,8 +505,11 @@ bool AutoplayBot::ChooseTap(World& world, double time) {
   if (gm->OffControl) return false;
 
   // Boosts cost a video, and videos are free.
-  for (const char* path : kBoostButtons)
-    if (StartTap(ButtonAt(world, path), path, time)) return true;
+  for (size_t i = 0; i < std::size(kBoostButtons); ++i)
+    if (time >= nextBoost_[i] && StartTap(ButtonAt(world, kBoostButtons[i]), "boost", time)) {
+      nextBoost_[i] = time + kBoostRetry;
+      return true;
+    }
 
   // Today's free spin.
   if (const SceneObject* popup = world.Find(kWheelPopup)) {

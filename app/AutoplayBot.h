@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -162,7 +163,15 @@ class AutoplayBot {
   double taskWaitUntil_ = 0;
   double nextUpgradeVisit_ = kUpgradeEvery;
   double nextIdleVisit_ = 0;
-  bool wheelSpun_ = false;
+  // Boost buttons pressed, and when each may be pressed again.
+  double nextBoost_[3] = {0, 0, 0};
+  // The truck's collect-x3 first pressed (-1: not yet), for a video that never comes.
+  double collectTriedAt_ = -1;
+  // Free upgrade buttons: the last pressed with the level and count it
+  // showed, and those that showed the same after a press (no video), for
+  // this visit of the popup.
+  std::pair<const SceneObject*, int> videoTried_{nullptr, 0};
+  std::vector<std::pair<const SceneObject*, int>> videoFailed_;
 
   // Income as the balance shows it, sampled each minute.
   double incomeSampledAt_ = 0;
