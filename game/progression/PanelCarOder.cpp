@@ -38,6 +38,12 @@ T* ChildComponent(SceneObject* slot, size_t index) {
 
 void PanelCarOder::Awake() {
   if (!popup) popup = GetComponent<BaseUI>();
+  // However the popup goes (the back key hides it directly), the camera
+  // comes back to the player.
+  if (popup)
+    popup->eventHide.AddListener([] {
+      if (CameraOverview::instance) CameraOverview::instance->HideTarget();
+    });
 }
 
 void PanelCarOder::OnEnable() {

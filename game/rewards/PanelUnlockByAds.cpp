@@ -57,7 +57,13 @@ void PanelUnlockByAds::OnRewardUnlockByAds(const std::any& payload) {
     Log::Warning("unlock-by-video offer without a MessageUnlockByAds payload; ignored");
     return;
   }
-  if (popup) popup->ShowPopup();
+  // Without its popup the offer could not be seen or closed, and the player
+  // would be left without control.
+  if (!popup) {
+    Log::Warning(gameObject().Path() + ": PanelUnlockByAds needs a BaseUI on its object");
+    return;
+  }
+  popup->ShowPopup();
   _completeAds = message->action;
   SetOffControl(true);
 }

@@ -211,7 +211,11 @@ void RewardAds::MoveFx(Button* button) {
   if (!fxbtnReward || !button) return;
   Transform& fx = *fxbtnReward;
   fx.SetParent(&button->transform(), /*worldPositionStays=*/false);
-  if (auto* rect = fx.gameObject().GetComponent<RectTransform>()) rect->anchoredPosition = {0, 0};
+  if (auto* rect = fx.gameObject().GetComponent<RectTransform>()) {
+    // Centred on the button, whatever its place before.
+    rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
+    rect->anchoredPosition = {0, 0};
+  }
   fx.SetLocalPosition({0, 0, 0});
   fx.SetLocalScale({1, 1, 1});
   auto* animator = fx.gameObject().GetComponent<Animator>();

@@ -67,12 +67,9 @@ void ItemSkinCharacter::UpdateUI() {
     case TypeSkin::LockMoney:
       txtPrice->SetText(TextForms::FormatGeneral(skin.price, 7));
       break;
-    case TypeSkin::LockAds: {
-      // Without a language table the tile still says what the offer is.
-      std::string free = Row(kRowFree);
-      txtPrice->SetText(free.empty() ? "Free" : free);
+    case TypeSkin::LockAds:
+      txtPrice->SetText(Row(kRowFree));
       break;
-    }
     default:
       txtPrice->SetText("");
       break;

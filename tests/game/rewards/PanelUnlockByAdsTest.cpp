@@ -143,6 +143,18 @@ TEST(PanelUnlockByAdsTest, AnOfferOfTheWrongKindIsIgnored) {
   EXPECT_FALSE(f.OffControl());
 }
 
+TEST(PanelUnlockByAdsTest, APanelWithoutItsPopupLeavesThePlayerInControl) {
+  FarmFixture f;
+  auto& panel = f.Create("Bare")->AddComponent<PanelUnlockByAds>();
+  f.Frame();
+  int runs = 0;
+  Observer::EventDispatcher::Instance()->PostEvent(EventID::OnRewardUnlockByAds,
+                                                   MessageUnlockByAds{[&] { ++runs; }});
+  EXPECT_FALSE(f.manager().OffControl);
+  EXPECT_FALSE(panel._completeAds);
+  EXPECT_EQ(runs, 0);
+}
+
 // The first map as shipped: a pad with no money brings up the panel, and its
 // watch button finishes the unlock.
 TEST(PanelUnlockByAdsTest, OnTheFirstMapAPadWithNoMoneyBringsUpThePanel) {

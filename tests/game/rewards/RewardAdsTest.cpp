@@ -45,7 +45,6 @@ class BoostFixture : public FarmFixture {
     SceneObject* boosts = Create("Boosts", hud);
     fx = Create("Highlight", boosts);
     fx->AddComponent<RectTransform>();
-    fx->transform().SetLocalPosition({30, 40, 0});
 
     boost = &boosts->AddComponent<RewardAds>();
     boost->btnX2Money = money;
@@ -232,14 +231,17 @@ TEST(RewardAdsTest, AHiddenButtonCannotBeBoughtAndBuyingAShownOneStopsItsBlinkin
   f.money->Click();
   EXPECT_TRUE(f.boost->isRewardMoneyx2);
   EXPECT_EQ(PlayerPrefSave::TotalWatchAdsX2Money(), 2);
-  f.Advance(60);
-  EXPECT_TRUE(BoostFixture::Shown(f.money)) << "the old schedule would have hidden it";
+  for (int i = 0; i < 4; ++i) {
+    f.Advance(10);  // through 45..60 s after the end, when the old schedule hid it
+    EXPECT_TRUE(BoostFixture::Shown(f.money)) << 30 + 10 * i << " s after the end";
+  }
   EXPECT_TRUE(f.manager().doubleMoney);
 }
 
 TEST(RewardAdsTest, TheHighlightVisitsTheFreeButtonsInTurnAndSkipsARunningBoost) {
   BoostFixture f;
   Transform* home = f.fx->transform().parent();
+  f.fx->transform().SetLocalPosition({30, 40, 0});
   f.Advance(1.5 + kSlack);
   EXPECT_EQ(f.fx->transform().parent(), &f.money->transform());
   EXPECT_EQ(f.fx->transform().localPosition(), Vec3(0, 0, 0));
@@ -248,15 +250,23 @@ TEST(RewardAdsTest, TheHighlightVisitsTheFreeButtonsInTurnAndSkipsARunningBoost)
   f.Advance(1.5);
   EXPECT_EQ(f.fx->transform().parent(), &f.money->transform());
   EXPECT_NE(home, &f.money->transform());
+}
 
-  f.money->Click();
-  for (int hop = 0; hop < 4; ++hop) {
-    f.fx->transform().SetParent(home, false);  // so a skipped hop shows as no move
-    f.Advance(1.5);
-    // The money turn is skipped but still spent: the speed button every 3 s.
-    EXPECT_EQ(f.boost->typeFx, hop % 2 == 0 ? 0 : 1) << "hop " << hop;
-    EXPECT_EQ(f.fx->transform().parent(), hop % 2 == 0 ? &f.speed->transform() : home)
-        << "hop " << hop;
+TEST(RewardAdsTest, TheHighlightSkipsTheButtonOfARunningBoostButSpendsItsTurn) {
+  for (const bool moneyRuns : {true, false}) {
+    BoostFixture f;
+    Transform* home = f.fx->transform().parent();
+    (moneyRuns ? f.money : f.speed)->Click();
+    Transform* free = &(moneyRuns ? f.speed : f.money)->transform();
+    for (int hop = 0; hop < 4; ++hop) {
+      f.fx->transform().SetParent(home, false);  // so a skipped hop shows as no move
+      f.Advance(hop == 0 ? 1.5 + kSlack : 1.5);
+      // Hops alternate money, speed, money, ...: the free button every 3 s.
+      const bool moneyTurn = hop % 2 == 0;
+      EXPECT_EQ(f.boost->typeFx, moneyTurn ? 1 : 0) << "hop " << hop;
+      EXPECT_EQ(f.fx->transform().parent(), moneyTurn == moneyRuns ? home : free)
+          << (moneyRuns ? "money" : "speed") << " runs, hop " << hop;
+    }
   }
 }
 
