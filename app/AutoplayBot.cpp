@@ -47,6 +47,9 @@ constexpr float kShownAlpha = 0.9f;
 constexpr double kPadHorizon = 90.0;
 // The bag fills in 2 s; a bag that has not paid after this long is left.
 constexpr double kBagPatience = 5.0;
+// The bag pays again 5 s after it paid; a person with a farm to run (and a
+// video to sit through each time) comes back now and then, not at once.
+constexpr double kBagEvery = 90.0;
 // A task in a popup that takes longer than this is given up (and closed).
 constexpr double kTaskPatience = 40.0;
 
@@ -608,6 +611,7 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal, double time) {
       return true;
     }
     bagSince_ = -1;
+    nextBag_ = time + kBagEvery;
   }
 
   // 1. Money waiting at a counter, or a customer waiting to pay at one.
@@ -667,7 +671,7 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal, double time) {
   }
 
   // 3. The reward bag while it can be used: it pays for standing on it.
-  if (bagUsable) {
+  if (bagUsable && time >= nextBag_) {
     const Vec3 at = Flat(bag->transform().TransformPoint(bagZone->center));
     if (glm::distance(me, at) < 0.5f) bagSince_ = time;
     goal = {"bag", at, 0.3f, true};
@@ -888,6 +892,7 @@ void AutoplayBot::Tick(World& world, double time) {
     nextChoice_ = 0;
     buying_ = {};
     bagSince_ = -1;
+    nextBag_ = 0;
     tapPhase_ = 0;
     EndTask(time);
     nextUpgradeVisit_ = time + kUpgradeEvery;

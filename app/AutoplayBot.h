@@ -36,7 +36,8 @@ class World;
 //   1. take money waiting at a cashier (or serve a customer waiting to pay)
 //   2. hand carried goods to a stall or machine that wants them, the emptiest
 //      first (a machine counts as empty as the stall its product is missing from)
-//   3. stand on the reward bag while it can be used, until it pays
+//   3. stand on the reward bag while it can be used, until it pays (now and
+//      then: not again within a minute and a half)
 //   4. stand on an unlock pad the balance can pay for
 //   5. deliver goods to a waiting truck, or fetch what its order still lacks
 //   6. plant a free field or harvest a ripe one whose pile has room
@@ -147,6 +148,7 @@ class AutoplayBot {
 
   // The reward bag: once stood on, stayed on until it pays or gives up.
   double bagSince_ = -1;
+  double nextBag_ = 0;  // when the bag is next worth the walk
 
   // Taps: the joystick lets go first, then a press and a release on
   // separate frames at the same point, so the press never steers.
