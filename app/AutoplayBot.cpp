@@ -704,6 +704,14 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal, double time) {
       if (TruckNeed(*truck, p->idProduct) - Carried(*carrier, p->idProduct) <= 0) continue;
       if (!source || nearer(ZoneOf(*p), ZoneOf(*source))) source = p;
     }
+    // Nothing ready: wait at the nearest pile of what it lacks, for the
+    // next units to come out before the staff take them.
+    if (!source && WaitingTruck(120))
+      for (const StorageField* p : gm->ListStorageFieldUnlocked) {
+        if (IsFeedPile(*p, feedSpots) || p->CheckStorageFull()) continue;
+        if (TruckNeed(*truck, p->idProduct) - Carried(*carrier, p->idProduct) <= 0) continue;
+        if (!source || nearer(ZoneOf(*p), ZoneOf(*source))) source = p;
+      }
     if (source) {
       goal = {"fetch for truck", ZoneOf(*source), 0.5f, true};
       return true;
