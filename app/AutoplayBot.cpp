@@ -43,8 +43,9 @@ constexpr double kUiRethink = 0.25;  // seconds between looks at the HUD
 constexpr double kSettle = 0.35;     // after a tap, for the UI to answer it
 // A popup or button still fading in is not tapped yet.
 constexpr float kShownAlpha = 0.9f;
-// Upgrades may put the next pad off by at most this many seconds of income.
-constexpr double kPadHorizon = 90.0;
+// A pad the balance reaches within this many seconds of income is close:
+// its money is not spent on upgrades.
+constexpr double kPadClose = 60.0;
 // The bag fills in 2 s; a bag that has not paid after this long is left.
 constexpr double kBagPatience = 5.0;
 // The bag pays again 5 s after it paid; a person with a farm to run (and a
@@ -209,11 +210,13 @@ bool TapPoint(Button& button, Vec2& at) {
   return true;
 }
 
-double UpgradeBudget(double money, double nextPad, double income, double horizon) {
+double UpgradeBudget(double money, double nextPad, double income, double allowance, double close) {
   if (!(money > 0)) return 0;
   if (!(nextPad > 0)) return money;
-  const double coming = std::max(0.0, income) * std::max(0.0, horizon);
-  return std::max(0.0, money - std::max(0.0, nextPad - coming));
+  const double rate = std::max(0.0, income);
+  const bool closeBy = money >= nextPad || (rate > 0 && (nextPad - money) / rate <= close);
+  if (closeBy) return std::max(0.0, money - nextPad);
+  return std::clamp(allowance, 0.0, money);
 }
 
 AutoplayBot::AutoplayBot(Input& input, bool decide) : input_(input), decide_(decide) {}
@@ -297,7 +300,9 @@ double AutoplayBot::Budget() const {
     if (z->gameObject().activeInHierarchy() && !z->unlocked() &&
         (nextPad <= 0 || z->price < nextPad))
       nextPad = z->price;
-  return UpgradeBudget(money, nextPad, incomePerSecond_, kPadHorizon);
+  const double allowance = kUpgradeShare * (GameStats::moneyCollected + GameStats::moneyRewarded) -
+                           GameStats::moneyBought;
+  return UpgradeBudget(money, nextPad, incomePerSecond_, allowance, kPadClose);
 }
 
 void AutoplayBot::SampleIncome(double time) {

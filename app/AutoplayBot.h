@@ -58,11 +58,14 @@ Vec3 RouteRoundPads(const Vec3& from, const Vec3& to, const Vec3& goal,
 // drawn above it there takes the pointer (a popup over it). False otherwise.
 bool TapPoint(Button& button, Vec2& at);
 
-// How much of the balance may go on upgrades: all of it once no pad is left
-// to buy (`nextPad` ≤ 0); otherwise what remains above the part of the next
-// pad's price that `income` (money a second) will not bring in within
-// `horizon` seconds, so the pad is never put off by more than that.
-double UpgradeBudget(double money, double nextPad, double income, double horizon);
+// How much of the balance may go on upgrades. Pads come first: with no pad
+// left, all of it; with the next pad close (the balance covers it, or
+// `income`, money a second, brings it within `close` seconds), only what
+// lies above its price; while saving for a pad further off, the
+// `allowance` (the share of income set aside for upgrades and not yet spent
+// on them), so upgrades soak up part of the money without putting the pad
+// off for long.
+double UpgradeBudget(double money, double nextPad, double income, double allowance, double close);
 
 class AutoplayBot {
  public:
@@ -72,6 +75,8 @@ class AutoplayBot {
   // two visits when money lies idle (nothing on the map to buy).
   static constexpr double kUpgradeEvery = 45.0;
   static constexpr double kUpgradeIdleEvery = 15.0;
+  // The share of income that may go on upgrades while saving for a pad.
+  static constexpr double kUpgradeShare = 0.35;
 
   // A bot that does not `decide` only carries out the taps it is asked for
   // (tests of the pointer work).

@@ -48,23 +48,25 @@ class BotPlays {
   std::unique_ptr<AutoplayBot> bot;
 };
 
-TEST(AutoplayBotPlayTest, UpgradeBudgetKeepsTheNextPadWithinReach) {
+TEST(AutoplayBotPlayTest, UpgradeBudgetPutsPadsFirstAndSoaksUpTheRest) {
   struct Case {
     const char* what;
-    double money, nextPad, income, horizon, budget;
+    double money, nextPad, income, allowance, budget;
   };
   const Case cases[] = {
-      {"no pad left: all of it", 500, 0, 2, 90, 500},
-      {"a pad far off: what lies above the part income will not bring", 1000, 1000, 2, 90, 180},
-      {"a pad too far off for the balance to spare anything", 500, 1000, 2, 90, 0},
-      {"a pad income brings within the horizon: all of it", 500, 150, 2, 90, 500},
-      {"a pad just affordable and no income: nothing", 500, 500, 0, 90, 0},
-      {"a pad dearer than the balance and no income: nothing", 300, 500, 0, 90, 0},
-      {"no money", 0, 100, 5, 90, 0},
-      {"a negative income counts as none", 500, 400, -3, 90, 100},
+      {"no pad left: all of it", 500, 0, 2, 0, 500},
+      {"a pad the balance covers: what lies above its price", 500, 300, 2, 1000, 200},
+      {"a pad income brings within a minute: nothing", 500, 600, 2, 1000, 0},
+      {"a pad further off: the allowance", 500, 2000, 2, 150, 150},
+      {"an allowance above the balance: the balance", 100, 2000, 2, 150, 100},
+      {"an allowance spent beyond: nothing", 500, 2000, 2, -40, 0},
+      {"no income: every pad not covered is far off", 500, 510, 0, 30, 30},
+      {"a negative income counts as none", 500, 510, -3, 30, 30},
+      {"no money", 0, 100, 5, 50, 0},
   };
   for (const Case& c : cases)
-    EXPECT_DOUBLE_EQ(UpgradeBudget(c.money, c.nextPad, c.income, c.horizon), c.budget) << c.what;
+    EXPECT_DOUBLE_EQ(UpgradeBudget(c.money, c.nextPad, c.income, c.allowance, 60), c.budget)
+        << c.what;
 }
 
 TEST(AutoplayBotPlayTest, BothBoostsArePressedOnceEachWhileTheyRun) {
