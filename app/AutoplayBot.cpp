@@ -10,35 +10,82 @@
 #include "engine/input/Input.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/Collider.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+#include "game/core/GameStats.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/player/CarrierController.h"
 #include "game/production/FieldController.h"
 #include "game/production/MachineController.h"
 #include "game/production/StorageField.h"
+#include "game/progression/CarOder.h"
+#include "game/progression/ItemUpgrade.h"
+#include "game/progression/PanelCarOder.h"
+#include "game/progression/PopupUpgrade.h"
 #include "game/progression/UnlockItem.h"
+#include "game/progression/UpgradeLevels.h"
+#include "game/rewards/FortuneWheelManager.h"
 #include "game/shop/CashierController.h"
 #include "game/shop/CustomerController.h"
 #include "game/shop/StallController.h"
+#include "game/ui/BaseUI.h"
+#include "game/world/CarChangeMap.h"
 #include "game/world/GameManager.h"
 
 namespace gf {
 namespace {
 
 constexpr float kDragPixels = 90.0f;
-constexpr double kRethink = 0.3;  // seconds between choices
+constexpr double kRethink = 0.3;     // seconds between choices
+constexpr double kUiRethink = 0.25;  // seconds between looks at the HUD
+constexpr double kSettle = 0.35;     // after a tap, for the UI to answer it
+// A popup or button still fading in is not tapped yet.
+constexpr float kShownAlpha = 0.9f;
+// A pad the balance reaches within this many seconds of income is close:
+// its money is not spent on upgrades.
+constexpr double kPadClose = 60.0;
+// The bag fills in 2 s; a bag that has not paid after this long is left.
+constexpr double kBagPatience = 5.0;
+// The bag pays again 5 s after it paid; a person with a farm to run (and a
+// video to sit through each time) comes back now and then, not at once.
+constexpr double kBagEvery = 90.0;
+// A task in a popup that takes longer than this is given up (and closed).
+constexpr double kTaskPatience = 40.0;
+
+// Boost offers on the HUD; each is pressed again only after kBoostRetry
+// seconds, so one that stays pressable (no video to be had) does not hold the
+// bot at the HUD.
+const char* const kBoostButtons[] = {"HUD/AdsIncomeButton", "HUD/AdsSpeedButton",
+                                     "HUD/AdsCustomerButton"};
+constexpr double kBoostRetry = 20.0;
+// A video that did not come: after this long the plain choice is taken.
+constexpr double kVideoPatience = 1.0;
+constexpr const char* kUpgradePopup = "HUD/UpgradePopup";
+constexpr const char* kWheelPopup = "HUD/LuckySpinPopup";
+// The upgrade tabs in the order they are gone through: what lifts income most first.
+const char* const kUpgradeTabs[] = {"HUD/UpgradePopup/Panel/Tabs/Workers",
+                                    "HUD/UpgradePopup/Panel/Tabs/Machines",
+                                    "HUD/UpgradePopup/Panel/Tabs/Animals"};
 
 Vec3 Flat(Vec3 v) {
   return {v.x, 0, v.z};
 }
 
+// The enabled trigger volume of an object, if it has one.
+const Collider* TriggerOf(const SceneObject& o) {
+  std::vector<Collider*> colliders;
+  o.GetComponents(colliders);
+  for (const Collider* k : colliders)
+    if (k->isTrigger) return k;
+  return nullptr;
+}
+
 // Where a facility's trigger volume is, on the ground: that is where a
 // player stands to use it.
 Vec3 ZoneOf(const Component& c) {
-  const Collider* zone = nullptr;
-  std::vector<Collider*> colliders;
-  c.gameObject().GetComponents(colliders);
-  for (const Collider* k : colliders)
-    if (k->isTrigger) zone = k;
+  const Collider* zone = TriggerOf(c.gameObject());
   const Vec3 local = zone ? zone->center : Vec3(0);
   return Flat(c.transform().TransformPoint(local));
 }
@@ -87,11 +134,440 @@ int Carried(const CarrierController& c, int idProduct) {
   return n;
 }
 
+// The truck while it waits for deliveries, with at least `margin` seconds
+// of its order left.
+const CarOder* WaitingTruck(int margin) {
+  const CarOder* truck = CarOder::instance;
+  if (!truck || !truck->isActiveAndEnabled() || truck->currentStatus != StatusCarOder::WaitOder)
+    return nullptr;
+  if (truck->ElapsedOder() > CarOder::timeWait - margin) return nullptr;
+  return truck;
+}
+
+// Units of a product the truck's order still lacks.
+int TruckNeed(const CarOder& truck, int idProduct) {
+  int need = 0;
+  for (const ItemOderCar& line : truck.oderCars)
+    if (line.idProduct == idProduct) need += std::max(0, line.totalNeed - line.totalCurrent);
+  return need;
+}
+
+bool TruckOrderFull(const CarOder& truck) {
+  for (const ItemOderCar& line : truck.oderCars)
+    if (line.totalCurrent < line.totalNeed) return false;
+  return !truck.oderCars.empty();
+}
+
+// The alpha an element is drawn with: its canvas groups' alphas multiplied.
+float DrawnAlpha(const SceneObject& o) {
+  float alpha = 1;
+  for (const Transform* t = &o.transform(); t; t = t->parent()) {
+    const CanvasGroup* g = t->gameObject().GetComponent<CanvasGroup>();
+    if (!g || !g->isActiveAndEnabled()) continue;
+    alpha *= g->alpha;
+    if (g->ignoreParentGroups) break;
+  }
+  return alpha;
+}
+
+// A popup is up for the bot once it has faded in far enough to be read.
+bool PopupUp(const SceneObject* popup) {
+  if (!popup || !popup->activeInHierarchy()) return false;
+  const BaseUI* ui = popup->GetComponent<BaseUI>();
+  return ui && ui->shown() && DrawnAlpha(*popup) >= kShownAlpha;
+}
+
+bool ContainsNoCase(const std::string& text, const char* word) {
+  const auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); };
+  const size_t n = std::char_traits<char>::length(word);
+  for (size_t i = 0; i + n <= text.size(); ++i) {
+    size_t k = 0;
+    while (k < n && lower(text[i + k]) == lower(word[k])) ++k;
+    if (k == n) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-AutoplayBot::AutoplayBot(Input& input) : input_(input) {}
+bool TapPoint(Button& button, Vec2& at) {
+  if (!button.isActiveAndEnabled() || !button.IsInteractable()) return false;
+  if (DrawnAlpha(button.gameObject()) < kShownAlpha) return false;
+  const RectTransform* rect = button.GetComponent<RectTransform>();
+  UiSystem* ui = UiSystem::Current();
+  if (!rect || !ui || rect->onWorldCanvas()) return false;
+  const UiRect r = rect->screenRect();
+  // A button popping in from nothing is not there yet.
+  if (r.size.x < 4 || r.size.y < 4) return false;
+  const Vec2 centre = r.center();
+  const Vec2 screen = ui->screenSize();
+  if (centre.x < 0 || centre.y < 0 || centre.x > screen.x || centre.y > screen.y) return false;
+  // The same hit test the pointer goes through: whatever takes a click there
+  // must be this button, not a popup's dimmer or another control above it.
+  if (UiSystem::FindHandler(ui->RaycastObject(centre), UiSystem::HandlerNeed::Click) != &button)
+    return false;
+  at = centre;
+  return true;
+}
 
-bool AutoplayBot::ChooseGoal(World& world, Goal& goal) {
+double UpgradeBudget(double money, double nextPad, double income, double allowance, double close) {
+  if (!(money > 0)) return 0;
+  if (!(nextPad > 0)) return money;
+  const double rate = std::max(0.0, income);
+  const bool closeBy = money >= nextPad || (rate > 0 && (nextPad - money) / rate <= close);
+  if (closeBy) return std::max(0.0, money - nextPad);
+  return std::clamp(allowance, 0.0, money);
+}
+
+AutoplayBot::AutoplayBot(Input& input, bool decide) : input_(input), decide_(decide) {}
+
+bool AutoplayBot::RequestTap(Button& button) {
+  if (tapPhase_ != 0) return false;
+  Vec2 at;
+  if (!TapPoint(button, at)) return false;
+  tapButton_ = button.gameObject().handle();
+  tapAt_ = at;
+  tapPhase_ = pressed_ ? 1 : 2;
+  return true;
+}
+
+bool AutoplayBot::StartTap(Button* button, const char* what, double time) {
+  if (!button || !RequestTap(*button)) return false;
+  Log::Debug(std::string("bot: tap ") + what + " at t=" + std::to_string(time));
+  return true;
+}
+
+void AutoplayBot::AdvanceTap(World& world, double time) {
+  switch (tapPhase_) {
+    case 1:
+      Release();
+      tapPhase_ = 2;
+      return;
+    case 2: {
+      // Looked at again: the button may have gone or moved since.
+      SceneObject* o = world.Resolve(tapButton_);
+      Button* b = o ? o->GetComponent<Button>() : nullptr;
+      if (!b || !TapPoint(*b, tapAt_)) {
+        tapPhase_ = 0;
+        return;
+      }
+      input_.Press(tapAt_);
+      tapPhase_ = 3;
+      return;
+    }
+    case 3:
+      input_.Release(tapAt_);
+      tapPhase_ = 0;
+      ++taps_;
+      nextUi_ = time + kSettle;
+      return;
+    default:
+      tapPhase_ = 0;
+  }
+}
+
+Button* AutoplayBot::ButtonAt(World& world, const char* path) const {
+  SceneObject* o = world.Find(path);
+  return o ? o->GetComponent<Button>() : nullptr;
+}
+
+bool AutoplayBot::ClosePopup(SceneObject& popup, double time) {
+  // Its close control: a button named so, else the dimmer behind the panel.
+  std::vector<Button*> buttons;
+  popup.GetComponentsInChildren(buttons);
+  Button* dim = nullptr;
+  for (Button* b : buttons) {
+    const std::string& name = b->gameObject().name();
+    if (ContainsNoCase(name, "close") && StartTap(b, "close", time)) return true;
+    if (name == "Dim") dim = b;
+  }
+  return StartTap(dim, "close (dimmer)", time);
+}
+
+void AutoplayBot::EndTask(double time) {
+  videoTried_ = {};
+  videoFailed_.clear();
+  task_ = Task::None;
+  taskStep_ = 0;
+  taskTab_ = 0;
+  taskSince_ = time;
+}
+
+double AutoplayBot::Budget() const {
+  double nextPad = 0;
+  const double money = PlayerPrefSave::Money();
+  for (const UnlockItem* z : zones_)
+    if (z->gameObject().activeInHierarchy() && !z->unlocked() &&
+        (nextPad <= 0 || z->price < nextPad))
+      nextPad = z->price;
+  const double allowance = kUpgradeShare * (GameStats::moneyCollected + GameStats::moneyRewarded) -
+                           GameStats::moneyBought;
+  return UpgradeBudget(money, nextPad, incomePerSecond_, allowance, kPadClose);
+}
+
+void AutoplayBot::SampleIncome(double time) {
+  const double earned = GameStats::moneyCollected + GameStats::moneyRewarded;
+  if (time - incomeSampledAt_ < 60.0) return;
+  if (incomeSampledAt_ > 0 || time > 0)
+    incomePerSecond_ = (earned - incomeSampled_) / std::max(1.0, time - incomeSampledAt_);
+  incomeSampledAt_ = time;
+  incomeSampled_ = earned;
+}
+
+bool AutoplayBot::UpgradeWorthAVisit(World& world, double budget) const {
+  // What the popup would offer, as a player who knows the price list sees it:
+  // a free video level, or a money level the budget covers, of an unlocked
+  // target.
+  const GameManager* gm = GameManager::instance;
+  const SceneObject* popupObject = world.Find(kUpgradePopup);
+  const PopupUpgrade* popup = popupObject ? popupObject->GetComponent<PopupUpgrade>() : nullptr;
+  if (!gm || !gm->dataUpgrade || !popup) return false;
+  for (const auto* tab :
+       {&popup->_ArrayTargetHuman, &popup->_ArrayTargetAnimal, &popup->_ArrayTargetMachine})
+    for (const PopupUpgrade::ArrayUpgrade& entry : *tab) {
+      if (!entry.target || !entry.target->activeInHierarchy()) continue;
+      const InfoUpgrade* info = gm->dataUpgrade->Find(entry.targetName);
+      if (!info) continue;
+      for (TypeActionUpgrade track : {TypeActionUpgrade::Stack, TypeActionUpgrade::Speed}) {
+        const InfoLevelUpgrade* next = UpgradeLevels::Next(*info, track);
+        if (!next) continue;
+        if (next->type == TypeUpgrade::Ads) return true;
+        if (next->price <= budget) return true;
+      }
+    }
+  return false;
+}
+
+bool AutoplayBot::BuyInUpgradeList(World& world, double time) {
+  const SceneObject* popupObject = world.Find(kUpgradePopup);
+  const PopupUpgrade* popup = popupObject ? popupObject->GetComponent<PopupUpgrade>() : nullptr;
+  if (!popup || !popup->contentScroll) return false;
+  const double budget = Budget();
+  for (Transform* child : popup->contentScroll->children()) {
+    if (!child->gameObject().activeInHierarchy()) continue;
+    const ItemUpgrade* row = child->gameObject().GetComponent<ItemUpgrade>();
+    if (!row || !row->unlocked()) continue;
+    for (const int section : {ItemUpgrade::kSectionStack, ItemUpgrade::kSectionSpeed}) {
+      SceneObject* part =
+          section == ItemUpgrade::kSectionStack ? row->objUpgradeStack : row->objUpgradeSpeed;
+      if (!part || !part->activeInHierarchy() || part->transform().children().size() < 2) continue;
+      const TypeActionUpgrade track = section == ItemUpgrade::kSectionStack
+                                          ? TypeActionUpgrade::Stack
+                                          : TypeActionUpgrade::Speed;
+      const InfoLevelUpgrade* next = UpgradeLevels::Next(row->info, track);
+      if (!next) continue;
+      // Child 0 the video button ("Free"), child 1 the money button.
+      SceneObject& video = part->transform().children()[0]->gameObject();
+      SceneObject& paid = part->transform().children()[1]->gameObject();
+      const int videos = UpgradeLevels::Level(row->info, track) * 1000 +
+                         UpgradeLevels::VideosTowardNext(row->info, track);
+      const std::pair<const SceneObject*, int> shows{&video, videos};
+      const bool failed =
+          std::find(videoFailed_.begin(), videoFailed_.end(), shows) != videoFailed_.end();
+      if (video.activeInHierarchy() && !failed) {
+        // The same count as at the last tap: that video did not come.
+        if (videoTried_ == shows) {
+          videoFailed_.push_back(videoTried_);
+        } else if (StartTap(video.GetComponent<Button>(), "free upgrade", time)) {
+          videoTried_ = shows;
+          return true;
+        }
+      }
+      if (paid.activeInHierarchy() && next->type == TypeUpgrade::Money && next->price <= budget &&
+          StartTap(paid.GetComponent<Button>(), "upgrade", time))
+        return true;
+    }
+  }
+  return false;
+}
+
+bool AutoplayBot::StepUpgrades(World& world, double time) {
+  SceneObject* popup = world.Find(kUpgradePopup);
+  switch (taskStep_) {
+    case 0:  // open it
+      if (!StartTap(ButtonAt(world, "HUD/UpgradeButton"), "upgrades", time)) {
+        EndTask(time);
+        return false;
+      }
+      taskStep_ = 1;
+      return true;
+    case 1:  // wait for it to show
+      if (PopupUp(popup)) {
+        taskStep_ = 2;
+        taskTab_ = 0;
+      }
+      return true;
+    case 2:  // the next tab
+      if (taskTab_ >= static_cast<int>(std::size(kUpgradeTabs))) {
+        taskStep_ = 4;
+        return true;
+      }
+      if (StartTap(ButtonAt(world, kUpgradeTabs[taskTab_]), "upgrade tab", time))
+        taskStep_ = 3;
+      else if (PopupUp(popup))
+        ++taskTab_;  // a tab that cannot be tapped is passed over
+      return true;
+    case 3:  // buy down the list; a purchase fades the popup out for a while
+      if (!PopupUp(popup)) return true;
+      if (BuyInUpgradeList(world, time)) return true;
+      ++taskTab_;
+      taskStep_ = 2;
+      return true;
+    case 4:  // close it
+      if (!popup || !popup->GetComponent<BaseUI>()->shown()) {
+        EndTask(time);
+        return false;
+      }
+      if (PopupUp(popup)) ClosePopup(*popup, time);
+      return true;
+    default:
+      EndTask(time);
+      return false;
+  }
+}
+
+bool AutoplayBot::StepWheel(World& world, double time) {
+  SceneObject* popup = world.Find(kWheelPopup);
+  FortuneWheelManager* wheel = popup ? popup->GetComponent<FortuneWheelManager>() : nullptr;
+  if (!wheel) {
+    EndTask(time);
+    return false;
+  }
+  switch (taskStep_) {
+    case 0:
+      if (!StartTap(ButtonAt(world, "HUD/LuckySpinButton"), "wheel", time)) {
+        EndTask(time);
+        return false;
+      }
+      taskStep_ = 1;
+      return true;
+    case 1:  // shown: spin for free while the offer lasts
+      if (!PopupUp(popup)) return true;
+      if (wheel->isFreeTurnAvailable() && !wheel->isStarted() && wheel->FreeTurnButton &&
+          StartTap(wheel->FreeTurnButton, "spin", time)) {
+        taskStep_ = 2;
+        return true;
+      }
+      taskStep_ = 3;
+      return true;
+    case 2:  // the wheel turns; the close button comes back when it stops
+      if (wheel->isStarted()) return true;
+      taskStep_ = 3;
+      return true;
+    case 3:
+      if (!popup->GetComponent<BaseUI>()->shown()) {
+        EndTask(time);
+        return false;
+      }
+      if (!wheel->isStarted() && !StartTap(wheel->btnClose, "close wheel", time) && PopupUp(popup))
+        ClosePopup(*popup, time);
+      return true;
+    default:
+      EndTask(time);
+      return false;
+  }
+}
+
+bool AutoplayBot::AnswerPopup(World& world, SceneObject& popup, double time) {
+  // The truck's collection form cannot be closed: collect, three times over
+  // for a video when that button shows.
+  if (popup.GetComponent<PanelCarOder>()) {
+    const PanelCarOder* panel = popup.GetComponent<PanelCarOder>();
+    if (panel->isComlete) {
+      // Three times the reward for a video; the plain collect when the
+      // video did not come.
+      const bool videoFailed = collectTriedAt_ >= 0 && time - collectTriedAt_ > kVideoPatience;
+      SceneObject* x3 = videoFailed ? nullptr : panel->btnCollectReward;
+      if (x3 && x3->activeInHierarchy() &&
+          StartTap(x3->GetComponent<Button>(), "collect x3", time)) {
+        if (collectTriedAt_ < 0) collectTriedAt_ = time;
+        return true;
+      }
+      SceneObject* plain = panel->btnCollect;
+      return plain && plain->activeInHierarchy() &&
+             StartTap(plain->GetComponent<Button>(), "collect", time);
+    }
+  }
+  collectTriedAt_ = -1;
+  (void)world;
+  // Anything else: the unlock-by-video offer (pads are bought with money),
+  // or a popup the bot had no business in.
+  return ClosePopup(popup, time);
+}
+
+bool AutoplayBot::ChooseTap(World& world, double time) {
+  GameManager* gm = GameManager::instance;
+  if (task_ != Task::None && time - taskSince_ > kTaskPatience) {
+    Log::Debug("bot: gave up a popup task at t=" + std::to_string(time));
+    EndTask(time);
+  }
+  if (task_ == Task::Upgrades) return StepUpgrades(world, time);
+  if (task_ == Task::Wheel) return StepWheel(world, time);
+
+  // A popup the bot did not open: answer it, or close it.
+  if (BaseUI* top = BaseUI::TopPopup()) {
+    SceneObject& popup = top->gameObject();
+    if (!PopupUp(&popup)) return false;
+    return AnswerPopup(world, popup, time);
+  }
+  if (gm->OffControl) return false;
+
+  // Boosts cost a video, and videos are free.
+  for (size_t i = 0; i < std::size(kBoostButtons); ++i)
+    if (time >= nextBoost_[i] && StartTap(ButtonAt(world, kBoostButtons[i]), "boost", time)) {
+      nextBoost_[i] = time + kBoostRetry;
+      return true;
+    }
+
+  // Today's free spin.
+  if (const SceneObject* popup = world.Find(kWheelPopup)) {
+    const FortuneWheelManager* wheel = popup->GetComponent<FortuneWheelManager>();
+    Button* open = ButtonAt(world, "HUD/LuckySpinButton");
+    Vec2 at;
+    if (wheel && wheel->CanSpin() && wheel->isFreeTurnAvailable() && open && TapPoint(*open, at)) {
+      task_ = Task::Wheel;
+      taskStep_ = 0;
+      taskSince_ = time;
+      return StepWheel(world, time);
+    }
+  }
+
+  // Upgrades, now and then, and sooner while money lies idle.
+  const bool idle = !world.Resolve(buying_);
+  if (time >= nextUpgradeVisit_ || (idle && time >= nextIdleVisit_)) {
+    nextIdleVisit_ = time + kUpgradeIdleEvery;
+    if (time >= nextUpgradeVisit_) nextUpgradeVisit_ = time + kUpgradeEvery;
+    Button* open = ButtonAt(world, "HUD/UpgradeButton");
+    Vec2 at;
+    if (open && TapPoint(*open, at) && UpgradeWorthAVisit(world, Budget())) {
+      task_ = Task::Upgrades;
+      taskStep_ = 0;
+      taskSince_ = time;
+      nextUpgradeVisit_ = time + kUpgradeEvery;
+      return StepUpgrades(world, time);
+    }
+  }
+  return false;
+}
+
+bool AutoplayBot::Ui(World& world, double time) {
+  if (tapPhase_ != 0) {
+    AdvanceTap(world, time);
+    return true;
+  }
+  GameManager* gm = GameManager::instance;
+  const bool hold = task_ != Task::None || BaseUI::TopPopup() != nullptr || gm->OffControl;
+  if (time >= nextUi_) {
+    nextUi_ = time + kUiRethink;
+    if (ChooseTap(world, time)) {
+      AdvanceTap(world, time);
+      return true;
+    }
+  }
+  return hold;
+}
+
+bool AutoplayBot::ChooseGoal(World& world, Goal& goal, double time) {
   GameManager* gm = GameManager::instance;
   if (!gm || !gm->player) return false;
   const CarrierController* carrier = gm->player->GetComponent<CarrierController>();
@@ -103,12 +579,17 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal) {
 
   // The scene's pads, hidden ones too, gathered once: pads are only ever
   // shown or hidden, never made.
-  if (zones_.empty()) {
+  if (!gathered_) {
+    gathered_ = true;
     std::vector<UnlockItem*> found;
+    std::vector<CarChangeMap*> cars;
     for (SceneObject* root : world.roots()) {
       found.clear();
       root->GetComponentsInChildren(found, true);
       zones_.insert(zones_.end(), found.begin(), found.end());
+      cars.clear();
+      root->GetComponentsInChildren(cars, true);
+      cars_.insert(cars_.end(), cars.begin(), cars.end());
     }
   }
 
@@ -124,6 +605,20 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal) {
   }
   buying_ = {};
 
+  // The reward bag, once stepped on, is stood on until it pays (its trigger
+  // goes off) or plainly will not.
+  const SceneObject* bag = world.Find("Farm/BagReward");
+  const Collider* bagZone = bag && bag->activeInHierarchy() ? TriggerOf(*bag) : nullptr;
+  const bool bagUsable = bagZone && bagZone->isActiveAndEnabled();
+  if (bagSince_ >= 0) {
+    if (bagUsable && time - bagSince_ < kBagPatience) {
+      goal = {"bag", Flat(bag->transform().TransformPoint(bagZone->center)), 0.3f, true};
+      return true;
+    }
+    bagSince_ = -1;
+    nextBag_ = time + kBagEvery;
+  }
+
   // 1. Money waiting at a counter, or a customer waiting to pay at one.
   for (const CashierController* c : gm->ListCashierUnlocked) {
     const bool payer = !c->autoPay && !c->ListCustomerWait.empty() &&
@@ -132,6 +627,19 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal) {
                        (c->TotalMoney > 0 && c->TotalMoney < static_cast<float>(c->moneyPerModel));
     if (payer || money) {
       goal = {"collect money", ZoneOf(*c), 0.5f, true};
+      return true;
+    }
+  }
+
+  // Goods the waiting truck's order lacks go to the truck before anywhere
+  // else: it pays far more for them than the stalls do. A full order is
+  // recognised only while someone stands at the truck.
+  if (const CarOder* truck = WaitingTruck(2)) {
+    bool wanted = TruckOrderFull(*truck) && !truck->isComplete;
+    for (const ItemProductCurrent& item : carrier->ListProductCurrent)
+      wanted = wanted || TruckNeed(*truck, item.id) > 0;
+    if (wanted) {
+      goal = {"deliver to truck", ZoneOf(*truck), 1.0f, true};
       return true;
     }
   }
@@ -167,7 +675,15 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal) {
     }
   }
 
-  // 3. The cheapest pad the balance can pay for.
+  // 3. The reward bag while it can be used: it pays for standing on it.
+  if (bagUsable && time >= nextBag_) {
+    const Vec3 at = Flat(bag->transform().TransformPoint(bagZone->center));
+    if (glm::distance(me, at) < 0.5f) bagSince_ = time;
+    goal = {"bag", at, 0.3f, true};
+    return true;
+  }
+
+  // 4. The cheapest pad the balance can pay for.
   const std::vector<UnlockItem*>& zones = zones_;
   const double money = PlayerPrefSave::Money();
   const UnlockItem* best = nullptr;
@@ -181,7 +697,33 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal) {
     return true;
   }
 
-  // 4. Field work: plant a free field, harvest a ripe one while its pile has
+  std::vector<Vec3> feedSpots;
+  for (SceneObject* root : world.roots()) CollectFeedSpots(*root, feedSpots);
+
+  // 5. What the truck still lacks, from the nearest pile that has it;
+  // fetching takes a while, so not for an order about to run out.
+  if (const CarOder* truck = WaitingTruck(45); truck && !carrier->IsFull()) {
+    const StorageField* source = nullptr;
+    for (const StorageField* p : gm->ListStorageFieldUnlocked) {
+      if (p->totalCurrent <= 0 || IsFeedPile(*p, feedSpots)) continue;
+      if (TruckNeed(*truck, p->idProduct) - Carried(*carrier, p->idProduct) <= 0) continue;
+      if (!source || nearer(ZoneOf(*p), ZoneOf(*source))) source = p;
+    }
+    // Nothing ready: wait at the nearest pile of what it lacks, for the
+    // next units to come out before the staff take them.
+    if (!source && WaitingTruck(120))
+      for (const StorageField* p : gm->ListStorageFieldUnlocked) {
+        if (IsFeedPile(*p, feedSpots) || p->CheckStorageFull()) continue;
+        if (TruckNeed(*truck, p->idProduct) - Carried(*carrier, p->idProduct) <= 0) continue;
+        if (!source || nearer(ZoneOf(*p), ZoneOf(*source))) source = p;
+      }
+    if (source) {
+      goal = {"fetch for truck", ZoneOf(*source), 0.5f, true};
+      return true;
+    }
+  }
+
+  // 6. Field work: plant a free field, harvest a ripe one while its pile has
   // room. A cell acts when it is stepped on, so the cell underfoot comes last;
   // when it is the only one left the bot steps off it first.
   for (const FieldController* f : gm->ListFieldUnlocked) {
@@ -212,11 +754,9 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal) {
     }
   }
 
-  // 5. Goods from a pile that some stall or machine wants, but never an
+  // 7. Goods from a pile that some stall or machine wants, but never an
   // animal's feed.
   if (!carrier->IsFull()) {
-    std::vector<Vec3> feedSpots;
-    for (SceneObject* root : world.roots()) CollectFeedSpots(*root, feedSpots);
     const StorageField* source = nullptr;
     for (const StorageField* p : gm->ListStorageFieldUnlocked) {
       if (p->totalCurrent <= 0 || IsFeedPile(*p, feedSpots)) continue;
@@ -229,14 +769,14 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal) {
     }
   }
 
-  // 6. Goods nobody wants go to the bin.
+  // 8. Goods nobody wants go to the bin.
   for (const ItemProductCurrent& item : carrier->ListProductCurrent)
     if (Demand(*gm, item.id) <= 0 && gm->recyle) {
       goal = {"recycle", ZoneOf(*gm->recyle), 0.4f, false};
       return true;
     }
 
-  // 7. Nothing to do: wait by the first counter.
+  // 9. Nothing to do: wait by the first counter.
   if (!gm->ListCashierUnlocked.empty()) {
     goal = {"wait", ZoneOf(*gm->ListCashierUnlocked.front()), 0.8f, true};
     return true;
@@ -248,6 +788,19 @@ void AutoplayBot::Release() {
   if (!pressed_) return;
   input_.Release(anchor_);
   pressed_ = false;
+}
+
+Vec2 AutoplayBot::JoystickAnchor() const {
+  // A person puts the thumb down where it presses no button.
+  const Vec2 screen = input_.screenSize();
+  static constexpr Vec2 kSpots[] = {{0.5f, 0.3f}, {0.5f, 0.4f}, {0.3f, 0.3f},
+                                    {0.7f, 0.3f}, {0.5f, 0.2f}, {0.5f, 0.5f}};
+  UiSystem* ui = UiSystem::Current();
+  for (const Vec2& spot : kSpots) {
+    const Vec2 at = screen * spot;
+    if (!ui || !ui->IsScreenPointOverUi(at)) return at;
+  }
+  return screen * kSpots[0];
 }
 
 Vec3 AutoplayBot::NextWaypoint(const Vec3& from, const Vec3& to) {
@@ -291,6 +844,9 @@ Vec3 AutoplayBot::AroundPads(const Vec3& from, const Vec3& to, const Vec3& goal)
   for (const UnlockItem* pad : zones_)
     if (pad->gameObject().activeInHierarchy() && !pad->unlocked())
       padCentres_.push_back(ZoneOf(*pad));
+  // Nor does anyone board the car to the other map by walking past it.
+  for (const CarChangeMap* car : cars_)
+    if (car->gameObject().activeInHierarchy()) padCentres_.push_back(ZoneOf(*car));
   return RouteRoundPads(from, to, goal, padCentres_);
 }
 
@@ -321,9 +877,8 @@ void AutoplayBot::Steer(const Vec3& from, const Vec3& goal, float reach, double 
   }
   d /= distance;
   if (time < sidestepUntil_) d = glm::normalize(d + Vec3(-d.z, 0, d.x) * (2.0f * sidestepSign_));
-  const Vec2 screen = input_.screenSize();
   if (!pressed_) {
-    anchor_ = {screen.x * 0.5f, screen.y * 0.3f};
+    anchor_ = JoystickAnchor();
     input_.Press(anchor_);
     pressed_ = true;
     return;
@@ -334,22 +889,40 @@ void AutoplayBot::Steer(const Vec3& from, const Vec3& goal, float reach, double 
 
 void AutoplayBot::Tick(World& world, double time) {
   GameManager* gm = GameManager::instance;
-  if (!gm || !gm->player || gm->OffControl) {
+  if (!gm || !gm->player) {
     Release();
+    tapPhase_ = 0;
     return;
   }
   // A new scene: nothing seen in the old one is there any more.
   if (gm != seenManager_) {
     seenManager_ = gm;
     zones_.clear();
+    cars_.clear();
+    gathered_ = false;
     goal_ = {};
     goalName_.clear();
     nextChoice_ = 0;
+    buying_ = {};
+    bagSince_ = -1;
+    nextBag_ = 0;
+    tapPhase_ = 0;
+    EndTask(time);
+    nextUpgradeVisit_ = time + kUpgradeEvery;
+  }
+  if (!decide_) {
+    if (tapPhase_ != 0) AdvanceTap(world, time);
+    return;
+  }
+  SampleIncome(time);
+  if (Ui(world, time)) {
+    if (tapPhase_ == 0) Release();
+    return;
   }
   if (time >= nextChoice_) {
     nextChoice_ = time + kRethink;
     Goal next;
-    if (ChooseGoal(world, next)) {
+    if (ChooseGoal(world, next, time)) {
       if (next.name != goal_.name || glm::distance2(next.target, goal_.target) > 0.01f) {
         lastPosition_ = gm->player->transform().position();
         lastProgress_ = time;
