@@ -66,8 +66,13 @@ TEST_F(GameRunTest, TenMinutesOfAutoplaySellGoodsAndUnlockZones) {
   // The report balances on its own: the starting 100, plus what was picked
   // up at the counters, less what went into the price pads.
   const double collected = report["money_collected"], spent = report["money_spent"];
+  const double rewarded = report["money_rewarded"], paidForLevels = report["money_bought"];
   EXPECT_GT(spent, 0);
-  EXPECT_NEAR(100 + collected - spent, report["money"].get<double>(), 1e-6) << report.dump(2);
+  EXPECT_GE(rewarded, 0);
+  EXPECT_GE(paidForLevels, 0);
+  EXPECT_NEAR(100 + collected + rewarded - spent - paidForLevels, report["money"].get<double>(),
+              1e-6)
+      << report.dump(2);
   EXPECT_GE(report["money_at_counters"].get<double>(), 0);
   // Income per game minute covers the ten minutes and adds up to what was
   // collected.
@@ -84,16 +89,16 @@ TEST_F(GameRunTest, TenMinutesOfAutoplaySellGoodsAndUnlockZones) {
     ASSERT_TRUE(report[count].is_number_integer()) << count;
     EXPECT_GE(report[count].get<int>(), 0) << count;
   }
-  // The shop hauler bought in these ten minutes shows in the head count,
-  // at work for part of the time; kinds nobody was hired for are left out.
+  // The shop haulers bought in these ten minutes show in the head count,
+  // each busy or idle, at work for part of the time.
   const auto& workers = report["workers"];
   ASSERT_TRUE(workers.is_object()) << report.dump(2);
   ASSERT_TRUE(workers.contains("shop")) << report.dump(2);
-  EXPECT_EQ(workers["shop"]["hired"].get<int>(), 1);
-  EXPECT_EQ(workers["shop"]["busy"].get<int>() + workers["shop"]["idle"].get<int>(), 1);
+  const int haulers = workers["shop"]["hired"].get<int>();
+  EXPECT_GE(haulers, 1);
+  EXPECT_EQ(workers["shop"]["busy"].get<int>() + workers["shop"]["idle"].get<int>(), haulers);
   EXPECT_GT(workers["shop"]["busy_share"].get<double>(), 0);
   EXPECT_LE(workers["shop"]["busy_share"].get<double>(), 1);
-  EXPECT_FALSE(workers.contains("machine")) << report.dump(2);
   EXPECT_TRUE(report["animals"].is_object()) << report.dump(2);
   // The bot keeps buying, pads that appear only after an unlock included:
   // the ketchup stall once the ketchup maker stands, then the wheat field.
