@@ -40,7 +40,12 @@ namespace {
 constexpr float kDragPixels = 90.0f;
 constexpr double kRethink = 0.3;     // seconds between choices
 constexpr double kUiRethink = 0.25;  // seconds between looks at the HUD
-constexpr double kSettle = 0.35;     // after a tap, for the UI to answer it
+// Sidesteps in a row that leave a goal out of reach, how long it is then put
+// aside, and where the bot walks meanwhile (the middle of the farm).
+constexpr int kStuckSteps = 6;
+constexpr double kBlockedFor = 20.0;
+const Vec3 kWalkOffPoint(0, 0, 4);
+constexpr double kSettle = 0.35;  // after a tap, for the UI to answer it
 // A popup or button still fading in is not tapped yet.
 constexpr float kShownAlpha = 0.9f;
 // A pad the balance reaches within this many seconds of income is close:
@@ -620,16 +625,24 @@ bool AutoplayBot::ChooseGoal(World& world, Goal& goal, double time) {
   }
 
   // 1. Money waiting at a counter, or a customer waiting to pay at one.
+  // The nearest counter first: walking past one queue to reach another can
+  // leave the bot pressed against that queue.
+  const Vec3 at = Flat(gm->player->transform().position());
+  float nearest = std::numeric_limits<float>::max();
   for (const CashierController* c : gm->ListCashierUnlocked) {
     const bool payer = !c->autoPay && !c->ListCustomerWait.empty() &&
                        c->ListCustomerWait.front()->statusCustomer == StatusCustomer::Pay;
     const bool money = !c->listMoney.empty() ||
                        (c->TotalMoney > 0 && c->TotalMoney < static_cast<float>(c->moneyPerModel));
-    if (payer || money) {
-      goal = {"collect money", ZoneOf(*c), 0.5f, true};
-      return true;
+    const Vec3 zone = ZoneOf(*c);
+    if (!(payer || money) || Blocked(zone, time)) continue;
+    const float d = glm::distance(Flat(zone), at);
+    if (d < nearest) {
+      nearest = d;
+      goal = {"collect money", zone, 0.5f, true};
     }
   }
+  if (nearest < std::numeric_limits<float>::max()) return true;
 
   // Goods the waiting truck's order lacks go to the truck before anywhere
   // else: it pays far more for them than the stalls do. A full order is
@@ -850,6 +863,10 @@ Vec3 AutoplayBot::AroundPads(const Vec3& from, const Vec3& to, const Vec3& goal)
   return RouteRoundPads(from, to, goal, padCentres_);
 }
 
+bool AutoplayBot::Blocked(const Vec3& target, double time) const {
+  return time < blockedUntil_ && glm::distance(Flat(target), Flat(blockedTarget_)) < 0.5f;
+}
+
 void AutoplayBot::Steer(const Vec3& from, const Vec3& goal, float reach, double time) {
   if (glm::length(Flat(goal - from)) <= reach) {
     Release();
@@ -866,7 +883,14 @@ void AutoplayBot::Steer(const Vec3& from, const Vec3& goal, float reach, double 
   if (distance < glm::distance(Flat(lastPosition_), Flat(to)) - 0.1f) {
     lastPosition_ = from;
     lastProgress_ = time;
+    stuckSteps_ = 0;
   } else if (time - lastProgress_ > 1.0 && time > sidestepUntil_) {
+    if (++stuckSteps_ >= kStuckSteps) {
+      stuckSteps_ = 0;
+      blockedTarget_ = goal;
+      blockedUntil_ = time + kBlockedFor;
+      nextChoice_ = time;
+    }
     if (Log::MinimumLevel() <= LogLevel::Debug)
       Log::Debug("bot: no progress at (" + std::to_string(from.x) + ", " + std::to_string(from.z) +
                  ") toward (" + std::to_string(to.x) + ", " + std::to_string(to.z) + ")");
@@ -923,6 +947,14 @@ void AutoplayBot::Tick(World& world, double time) {
     nextChoice_ = time + kRethink;
     Goal next;
     if (ChooseGoal(world, next, time)) {
+      if (Blocked(next.target, time)) {
+        // Step back toward the middle of the farm, then look again.
+        const Vec3 from = Flat(gm->player->transform().position());
+        const Vec3 away = Flat(kWalkOffPoint - from);
+        const float length = glm::length(away);
+        next = {"walk off", length > 3.0f ? from + away * (3.0f / length) : kWalkOffPoint, 0.5f,
+                false};
+      }
       if (next.name != goal_.name || glm::distance2(next.target, goal_.target) > 0.01f) {
         lastPosition_ = gm->player->transform().position();
         lastProgress_ = time;

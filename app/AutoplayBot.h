@@ -106,6 +106,7 @@ class AutoplayBot {
 
   bool ChooseGoal(World& world, Goal& goal, double time);
   void Steer(const Vec3& from, const Vec3& goal, float reach, double time);
+  bool Blocked(const Vec3& target, double time) const;
   Vec3 NextWaypoint(const Vec3& from, const Vec3& to);
   Vec3 AroundPads(const Vec3& from, const Vec3& to, const Vec3& goal);
   void Release();
@@ -142,6 +143,11 @@ class AutoplayBot {
   double lastProgress_ = 0;
   double sidestepUntil_ = 0;
   float sidestepSign_ = 1;
+  // A goal that sidestepping does not free (a queue standing across the way)
+  // is put aside for a while, and the bot walks off before trying it again.
+  int stuckSteps_ = 0;
+  Vec3 blockedTarget_{0, 0, 0};
+  double blockedUntil_ = -1;
   // The walkable route to the goal, planned again every rethink.
   std::vector<Vec3> corners_;
   std::vector<UnlockItem*> zones_;   // the scene's pads, hidden ones too

@@ -388,7 +388,10 @@ int GameApp::Run() {
     // Headless game time runs far ahead of the wall, so the date follows game
     // time from the moment of launch: a truck order's eight minutes are eight
     // minutes of play, and a seed replays the same.
-    const DateTime launched = Clock::WallClockNow();
+    // From a whole second, so a seed plays the same whatever the launch's
+    // fraction of a second (stamps are compared in whole seconds).
+    DateTime launched = Clock::WallClockNow();
+    launched.microsecond = 0;
     Clock::SetSource([launched] { return launched.AddSeconds(Time::time()); });
     RunHeadless();
     Clock::SetSource({});
