@@ -85,16 +85,7 @@ void UIController::BtnAdsCustomer() {
 }
 
 void UIController::OnChangeMap() {
-  switch (GameStateManager::CurrentState()) {
-    case GameState::Map1:
-      GameStateManager::Map2();
-      break;
-    case GameState::Map2:
-      GameStateManager::Map1();
-      break;
-    default:
-      break;
-  }
+  GameStateManager::OtherMap();
 }
 
 void UIController::Reflect(Reflector& r) {

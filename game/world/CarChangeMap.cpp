@@ -65,19 +65,10 @@ void CarChangeMap::Depart() {
 }
 
 void CarChangeMap::Arrive() {
-  switch (GameStateManager::CurrentState()) {
-    case GameState::Map1:
-      GameStateManager::Map2();
-      break;
-    case GameState::Map2:
-      GameStateManager::Map1();
-      break;
-    default:
-      Log::Warning("CarChangeMap: the car arrived in state " +
-                   std::string(GameStateName(GameStateManager::CurrentState())) +
-                   ", which has no other map");
-      break;
-  }
+  if (!GameStateManager::OtherMap())
+    Log::Warning("CarChangeMap: the car arrived in state " +
+                 std::string(GameStateName(GameStateManager::CurrentState())) +
+                 ", which has no other map");
 }
 
 void CarChangeMap::Reflect(Reflector& r) {

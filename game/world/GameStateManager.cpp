@@ -51,6 +51,19 @@ void GameStateManager::ChangeState(GameState next, const std::any& data) {
   if (show) noti->OnOffLoading(true);
 }
 
+bool GameStateManager::OtherMap() {
+  switch (currentState) {
+    case GameState::Map1:
+      Map2();
+      return true;
+    case GameState::Map2:
+      Map1();
+      return true;
+    default:
+      return false;
+  }
+}
+
 void GameStateManager::TakeBackChange(int buildIndex) {
   // Left as it was, the state would name a scene that is not there and the
   // overlay would cover the one that is, with no way back.

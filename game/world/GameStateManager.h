@@ -31,6 +31,8 @@ class GameStateManager : public Component {
   static void Map1(const std::any& data = {});
   static void Map2(const std::any& data = {});
   static void MiniGame(const std::any& data = {});
+  // Map1 to Map2 and back; false (and no change) in any other state.
+  static bool OtherMap();
 
   // The scene of the last change could not be loaded: back to the states
   // before it, without telling the subscribers (nothing changed for them),
