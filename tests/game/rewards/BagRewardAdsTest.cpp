@@ -58,15 +58,7 @@ class BagFixture : public FarmFixture {
   BagFixture() {
     GameStats::Reset();
     ads = &Create("Ads")->AddComponent<AdmobManager>();
-    SceneObject* audio = Create("Audio");
-    audio->SetActive(false);
-    sound = &Create("Sound", audio)->AddComponent<AudioSource>();
-    auto& am = audio->AddComponent<AudioManager>();
-    am.sourceSound = sound;
-    am.sourceMusic = &Create("Music", audio)->AddComponent<AudioSource>();
-    am.sourceMiniGame = &Create("Mini", audio)->AddComponent<AudioSource>();
-    for (int i = 0; i < 20; ++i) am.audioClips.push_back("sfx/" + std::to_string(i));
-    audio->SetActive(true);
+    sound = &MakeAudio();
 
     root = Create("BagReward");
     root->SetActive(false);

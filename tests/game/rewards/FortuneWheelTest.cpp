@@ -50,15 +50,7 @@ class WheelFixture : public FarmFixture {
   explicit WheelFixture(const std::vector<SectorDef>& sectors) {
     Clock::SetNowForTesting(DateTime{2026, 3, 10, 12, 0, 0});
     Create("Ads")->AddComponent<AdmobManager>();
-    SceneObject* audio = Create("Audio");
-    audio->SetActive(false);
-    sound = &Create("Sound", audio)->AddComponent<AudioSource>();
-    auto& am = audio->AddComponent<AudioManager>();
-    am.sourceSound = sound;
-    am.sourceMusic = &Create("Music", audio)->AddComponent<AudioSource>();
-    am.sourceMiniGame = &Create("Mini", audio)->AddComponent<AudioSource>();
-    for (int i = 0; i < 20; ++i) am.audioClips.push_back("sfx/" + std::to_string(i));
-    audio->SetActive(true);
+    sound = &MakeAudio();
 
     popup = Create("Popup");
     popup->SetActive(false);

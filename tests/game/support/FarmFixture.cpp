@@ -1,5 +1,7 @@
 #include "tests/game/support/FarmFixture.h"
 
+#include "game/ui/AudioManager.h"
+
 namespace gf {
 
 FarmFixture::FarmFixture() {
@@ -46,6 +48,19 @@ FarmFixture::FarmFixture() {
   gm->SetActive(true);
   PutPlayer({-50, 0, -50});
   Frame();
+}
+
+AudioSource& FarmFixture::MakeAudio() {
+  SceneObject* audio = Create("Audio");
+  audio->SetActive(false);
+  auto& sound = Create("Sound", audio)->AddComponent<AudioSource>();
+  auto& am = audio->AddComponent<AudioManager>();
+  am.sourceSound = &sound;
+  am.sourceMusic = &Create("Music", audio)->AddComponent<AudioSource>();
+  am.sourceMiniGame = &Create("Mini", audio)->AddComponent<AudioSource>();
+  for (int i = 0; i < 20; ++i) am.audioClips.push_back("sfx/" + std::to_string(i));
+  audio->SetActive(true);
+  return sound;
 }
 
 StorageField& FarmFixture::MakePile(const std::string& name, const Vec3& position, int idProduct,

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Prefab.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
@@ -45,6 +46,10 @@ class FarmFixture : public SimFixture {
   // A second carrier on its own body (a worker stand-in), tagged `tag`.
   CarrierController& MakeCarrier(const std::string& name, const Vec3& position, int capacity,
                                  const std::string& tag = "CarrierStaff");
+
+  // An audio manager whose clips are "sfx/0" ... "sfx/19", in the game's
+  // sound-id order; returns the source that plays the effects.
+  AudioSource& MakeAudio();
 
   // Puts the player's capsule at a point (it takes effect at the next
   // physics step, as a walk would).

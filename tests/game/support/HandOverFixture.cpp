@@ -21,15 +21,7 @@ Transform* HandOverFixture::Carpet(SceneObject& facility) {
 }
 
 HandOverFixture::HandOverFixture() {
-  SceneObject* audio = Create("Audio");
-  audio->SetActive(false);
-  sound = &Create("Sound", audio)->AddComponent<AudioSource>();
-  auto& am = audio->AddComponent<AudioManager>();
-  am.sourceSound = sound;
-  am.sourceMusic = &Create("Music", audio)->AddComponent<AudioSource>();
-  am.sourceMiniGame = &Create("Mini", audio)->AddComponent<AudioSource>();
-  for (int i = 0; i < 20; ++i) am.audioClips.push_back("sfx/" + std::to_string(i));
-  audio->SetActive(true);
+  sound = &MakeAudio();
   Frame();
 }
 

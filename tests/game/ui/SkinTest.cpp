@@ -37,15 +37,7 @@ class SkinFixture : public FarmFixture {
     noti = &Create("Noti")->AddComponent<NotiManager>();
     auto& language = Create("Language")->AddComponent<LanguageManager>();
     language.Language = Content().Find<ExcelLanguage>("data/language");
-    SceneObject* audio = Create("Audio");
-    audio->SetActive(false);
-    sound = &Create("Sound", audio)->AddComponent<AudioSource>();
-    auto& am = audio->AddComponent<AudioManager>();
-    am.sourceSound = sound;
-    am.sourceMusic = &Create("Music", audio)->AddComponent<AudioSource>();
-    am.sourceMiniGame = &Create("Mini", audio)->AddComponent<AudioSource>();
-    for (int i = 0; i < 20; ++i) am.audioClips.push_back("sfx/" + std::to_string(i));
-    audio->SetActive(true);
+    sound = &MakeAudio();
 
     const std::vector<Skin> skins = {{"Classic", 0, TypeSkin::Selected, nullptr, "icon/a"},
                                      {"Farmer", 500, TypeSkin::LockMoney, nullptr, "icon/b"},
