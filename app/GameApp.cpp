@@ -511,6 +511,7 @@ bool GameApp::WriteReport(double wallSeconds, std::string& error) const {
   report["boosts_granted"] = GameStats::boostsGranted;
   report["bags_paid"] = GameStats::bagsPaid;
   report["spins"] = GameStats::spins;
+  report["minigame_levels_won"] = GameStats::minigameLevelsWon;
   nlohmann::ordered_json upgrades = nlohmann::ordered_json::array();
   for (const auto& [level, when] : GameStats::upgradeTimes) upgrades.push_back({level, when});
   report["upgrade_times"] = upgrades;

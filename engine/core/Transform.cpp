@@ -181,4 +181,22 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
 }
 
+size_t Transform::GetSiblingIndex() const {
+  if (!parent_) return 0;
+  const auto& siblings = parent_->children_;
+  return static_cast<size_t>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
+void Transform::SetSiblingIndex(size_t index) {
+  if (!parent_) return;
+  auto& siblings = parent_->children_;
+  const auto from = siblings.begin() + static_cast<std::ptrdiff_t>(GetSiblingIndex());
+  const auto to =
+      siblings.begin() + static_cast<std::ptrdiff_t>(std::min(index, siblings.size() - 1));
+  if (from < to)
+    std::rotate(from, from + 1, to + 1);
+  else if (to < from)
+    std::rotate(to, from, from + 1);
+}
+
 }  // namespace gf

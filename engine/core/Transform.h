@@ -57,6 +57,10 @@ class Transform {
   size_t childCount() const { return children_.size(); }
   Transform* GetChild(size_t i) const { return children_[i]; }
   const std::vector<Transform*>& children() const { return children_; }
+  // Place among the parent's children, which layout groups and drawing
+  // follow; 0 for a root. Setting clamps to the last place; a root stays put.
+  size_t GetSiblingIndex() const;
+  void SetSiblingIndex(size_t index);
   bool IsChildOf(const Transform& ancestor) const;
   // Depth-first search of descendants by a slash-separated path of names.
   Transform* Find(std::string_view path) const;

@@ -29,8 +29,8 @@ struct GameStats {
   // (before any boost doubled it into the balance).
   static inline double moneyPaid = 0;
   static inline double moneyTaken = 0;
-  // Money the balance gained from rewards (truck orders, the bag, the wheel;
-  // doubled by the x2 boost like any gain) and what it paid for upgrade
+  // Money the balance gained from rewards (truck orders, the bag, the wheel,
+  // the matching game; all but the last doubled by the x2 boost like any gain) and what it paid for upgrade
   // levels and skins. Each is measured on the balance around the change.
   static inline double moneyRewarded = 0;
   static inline double moneyBought = 0;
@@ -38,6 +38,7 @@ struct GameStats {
   static inline long boostsGranted = 0;         // x2 money and speed boosts started
   static inline long bagsPaid = 0;
   static inline long spins = 0;  // fortune wheel spins started
+  static inline long minigameLevelsWon = 0;  // boards of the matching game cleared
   // "Target Track level" (e.g. "Player Speed 2") and the game second each
   // upgrade level was bought, in order; free debug levels are not listed.
   static inline std::vector<std::pair<std::string, double>> upgradeTimes;
@@ -52,7 +53,7 @@ struct GameStats {
     animalCycles = fruitsPicked = 0;
     moneyCollected = moneySpent = moneyPaid = moneyTaken = 0;
     moneyRewarded = moneyBought = 0;
-    truckOrdersCompleted = boostsGranted = bagsPaid = spins = 0;
+    truckOrdersCompleted = boostsGranted = bagsPaid = spins = minigameLevelsWon = 0;
     unlocked.clear();
     unlockTimes.clear();
     upgradeTimes.clear();

@@ -259,6 +259,26 @@ TEST(TransformTest, WorldPoseFollowsParentsAndSurvivesReparenting) {
   EXPECT_NEAR(child->transform().localEulerAngles().y, 90, 1e-3);
 }
 
+TEST(TransformTest, SiblingIndexMovesAChildAndShiftsTheOthers) {
+  struct Case {
+    size_t from, to;
+    const char* order;
+  };
+  const Case cases[] = {{0, 2, "BCAD"}, {3, 0, "DABC"}, {1, 1, "ABCD"}, {1, 99, "ACDB"}};
+  for (const Case& c : cases) {
+    SimFixture sim;
+    SceneObject* parent = sim.Create("P");
+    std::vector<SceneObject*> kids;
+    for (const char* name : {"A", "B", "C", "D"}) kids.push_back(sim.Create(name, parent));
+    kids[c.from]->transform().SetSiblingIndex(c.to);
+    std::string order;
+    for (const Transform* t : parent->transform().children()) order += t->gameObject().name();
+    EXPECT_EQ(order, c.order) << c.from << " -> " << c.to;
+    for (size_t i = 0; i < kids.size(); ++i)
+      EXPECT_EQ(parent->transform().GetChild(i)->GetSiblingIndex(), i);
+  }
+}
+
 TEST(TransformTest, WorldPositionsRoundTripThroughScaledAndFlattenedParents) {
   SimFixture sim;
   SceneObject* parent = sim.Create("Parent");

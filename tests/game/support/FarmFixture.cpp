@@ -59,6 +59,7 @@ AudioSource& FarmFixture::MakeAudio() {
   am.sourceMusic = &Create("Music", audio)->AddComponent<AudioSource>();
   am.sourceMiniGame = &Create("Mini", audio)->AddComponent<AudioSource>();
   for (int i = 0; i < 20; ++i) am.audioClips.push_back("sfx/" + std::to_string(i));
+  for (int i = 0; i < 4; ++i) am.audioClipsMiniGame.push_back("mg/" + std::to_string(i));
   audio->SetActive(true);
   return sound;
 }

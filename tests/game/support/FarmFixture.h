@@ -48,7 +48,8 @@ class FarmFixture : public SimFixture {
                                  const std::string& tag = "CarrierStaff");
 
   // An audio manager whose clips are "sfx/0" ... "sfx/19", in the game's
-  // sound-id order; returns the source that plays the effects.
+  // sound-id order, and "mg/0" ... "mg/3" for the mini-game's; returns the
+  // source that plays the effects.
   AudioSource& MakeAudio();
 
   // Puts the player's capsule at a point (it takes effect at the next

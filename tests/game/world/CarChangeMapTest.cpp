@@ -286,25 +286,26 @@ TEST(CarChangeMapTest, TheSecondMapRunsItsHudWithoutTheFirstMapsObjects) {
 }
 
 TEST(CarChangeMapTest, AMissingSceneFailsInOneLineAndTheMapRunsOn) {
-  // The mini-game scene is not built yet: asking for it leaves the map.
+  // A build index no scene has (content that lost a scene file): asking
+  // for it leaves the map as it was.
+  constexpr int kMissing = 9;
   SimFixture sim;
   GameStateManager::LoadMain();
   GameStateManager::Map1();
   sim.LoadScene(SceneIndex::kMap1);
   sim.Frame();
-  ASSERT_FALSE(SimFixture::Content().HasScene(SceneIndex::kMiniGame))
-      << "the mini-game scene exists now: this test has done its job";
+  ASSERT_FALSE(SimFixture::Content().HasScene(kMissing));
   GameManager* before = GameManager::instance;
   const size_t objects = sim.world().objectCount();
   ScopedLogCapture log;
-  sim.world().LoadScene(SceneIndex::kMiniGame);
+  sim.world().LoadScene(kMissing);
   sim.Frame();
   EXPECT_EQ(sim.world().activeSceneIndex(), SceneIndex::kMap1);
   EXPECT_EQ(GameManager::instance, before);
   EXPECT_EQ(sim.world().objectCount(), objects);
   int lines = 0;
-  for (size_t at = log.text().find("scene 2"); at != std::string::npos;
-       at = log.text().find("scene 2", at + 1))
+  for (size_t at = log.text().find("scene 9"); at != std::string::npos;
+       at = log.text().find("scene 9", at + 1))
     ++lines;
   EXPECT_EQ(lines, 1) << log.text();
   const double money = PlayerPrefSave::Money();
