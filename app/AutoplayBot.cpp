@@ -26,6 +26,7 @@
 #include "game/progression/PopupUpgrade.h"
 #include "game/progression/UnlockItem.h"
 #include "game/progression/UpgradeLevels.h"
+#include "game/rewards/CardManager.h"
 #include "game/rewards/FortuneWheelManager.h"
 #include "game/shop/CashierController.h"
 #include "game/shop/CustomerController.h"
@@ -65,6 +66,8 @@ constexpr double kTaskPatience = 40.0;
 const char* const kBoostButtons[] = {"HUD/AdsIncomeButton", "HUD/AdsSpeedButton",
                                      "HUD/AdsCustomerButton"};
 constexpr double kBoostRetry = 20.0;
+// The mini-game, when its button shows: a break from the farm now and then.
+constexpr double kMiniGameEvery = 600.0;
 // A video that did not come: after this long the plain choice is taken.
 constexpr double kVideoPatience = 1.0;
 constexpr const char* kUpgradePopup = "HUD/UpgradePopup";
@@ -175,13 +178,6 @@ float DrawnAlpha(const SceneObject& o) {
   return alpha;
 }
 
-// A popup is up for the bot once it has faded in far enough to be read.
-bool PopupUp(const SceneObject* popup) {
-  if (!popup || !popup->activeInHierarchy()) return false;
-  const BaseUI* ui = popup->GetComponent<BaseUI>();
-  return ui && ui->shown() && DrawnAlpha(*popup) >= kShownAlpha;
-}
-
 bool ContainsNoCase(const std::string& text, const char* word) {
   const auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); };
   const size_t n = std::char_traits<char>::length(word);
@@ -195,10 +191,20 @@ bool ContainsNoCase(const std::string& text, const char* word) {
 
 }  // namespace
 
+bool PopupUp(const SceneObject* popup) {
+  if (!popup || !popup->activeInHierarchy()) return false;
+  const BaseUI* ui = popup->GetComponent<BaseUI>();
+  return ui && ui->shown() && DrawnAlpha(*popup) >= kShownAlpha;
+}
+
 bool TapPoint(Button& button, Vec2& at) {
-  if (!button.isActiveAndEnabled() || !button.IsInteractable()) return false;
-  if (DrawnAlpha(button.gameObject()) < kShownAlpha) return false;
-  const RectTransform* rect = button.GetComponent<RectTransform>();
+  return button.IsInteractable() && TapPointOf(button, button, at);
+}
+
+bool TapPointOf(const Component& target, const UiPointerHandler& handler, Vec2& at) {
+  if (!target.isActiveAndEnabled()) return false;
+  if (DrawnAlpha(target.gameObject()) < kShownAlpha) return false;
+  const RectTransform* rect = target.GetComponent<RectTransform>();
   UiSystem* ui = UiSystem::Current();
   if (!rect || !ui || rect->onWorldCanvas()) return false;
   const UiRect r = rect->screenRect();
@@ -209,7 +215,7 @@ bool TapPoint(Button& button, Vec2& at) {
   if (centre.x < 0 || centre.y < 0 || centre.x > screen.x || centre.y > screen.y) return false;
   // The same hit test the pointer goes through: whatever takes a click there
   // must be this button, not a popup's dimmer or another control above it.
-  if (UiSystem::FindHandler(ui->RaycastObject(centre), UiSystem::HandlerNeed::Click) != &button)
+  if (UiSystem::FindHandler(ui->RaycastObject(centre), UiSystem::HandlerNeed::Click) != &handler)
     return false;
   at = centre;
   return true;
@@ -224,7 +230,8 @@ double UpgradeBudget(double money, double nextPad, double income, double allowan
   return std::clamp(allowance, 0.0, money);
 }
 
-AutoplayBot::AutoplayBot(Input& input, bool decide) : input_(input), decide_(decide) {}
+AutoplayBot::AutoplayBot(Input& input, bool decide)
+    : input_(input), decide_(decide), miniGame_(input) {}
 
 bool AutoplayBot::RequestTap(Button& button) {
   if (tapPhase_ != 0) return false;
@@ -523,6 +530,11 @@ bool AutoplayBot::ChooseTap(World& world, double time) {
       nextBoost_[i] = time + kBoostRetry;
       return true;
     }
+
+  if (time >= nextMiniGame_ && StartTap(ButtonAt(world, "HUD/MiniGameButton"), "mini-game", time)) {
+    nextMiniGame_ = time + kMiniGameEvery;
+    return true;
+  }
 
   // Today's free spin.
   if (const SceneObject* popup = world.Find(kWheelPopup)) {
@@ -912,6 +924,12 @@ void AutoplayBot::Steer(const Vec3& from, const Vec3& goal, float reach, double 
 }
 
 void AutoplayBot::Tick(World& world, double time) {
+  if (CardManager::instance) {
+    Release();
+    tapPhase_ = 0;
+    if (decide_) miniGame_.Tick(world, time);
+    return;
+  }
   GameManager* gm = GameManager::instance;
   if (!gm || !gm->player) {
     Release();
@@ -919,8 +937,8 @@ void AutoplayBot::Tick(World& world, double time) {
     return;
   }
   // A new scene: nothing seen in the old one is there any more.
-  if (gm != seenManager_) {
-    seenManager_ = gm;
+  if (gm->gameObject().handle() != seenManager_) {
+    seenManager_ = gm->gameObject().handle();
     zones_.clear();
     cars_.clear();
     gathered_ = false;

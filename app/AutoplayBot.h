@@ -5,12 +5,15 @@
 #include <utility>
 #include <vector>
 
+#include "app/MiniGameBot.h"
 #include "engine/core/Math.h"
 #include "engine/core/ObjectHandle.h"
 
 namespace gf {
 
 class Button;
+class Component;
+class UiPointerHandler;
 class CarChangeMap;
 class Input;
 class SceneObject;
@@ -24,11 +27,13 @@ class World;
 // a button. It never moves the character or calls game logic itself, so a
 // recording of a bot run replays like any other input.
 //
-// On the HUD, before any walking:
+// In the mini-game scene it plays cards (MiniGameBot). On the HUD, before
+// any walking:
 //   - a popup that is up is dealt with: the truck's collection form collects
 //     three times the reward, the unlock-by-video offer is closed (pads are
 //     bought with money), anything else the bot did not open is closed
 //   - a boost button that is shown and can be pressed is pressed
+//   - the mini-game's button, when it shows, at most every ten minutes
 //   - with today's free spin waiting, the wheel is opened, spun and closed
 //   - now and then the upgrade popup is opened, its tabs gone through and
 //     what the spare money (and a free video) buys is bought
@@ -57,6 +62,11 @@ Vec3 RouteRoundPads(const Vec3& from, const Vec3& to, const Vec3& goal,
 // reacts (interactable, canvas groups too), lies on the screen, and nothing
 // drawn above it there takes the pointer (a popup over it). False otherwise.
 bool TapPoint(Button& button, Vec2& at);
+// The same for any component that takes the pointer (`handler`, the same
+// object as `target`): a card of the mini-game, say.
+bool TapPointOf(const Component& target, const UiPointerHandler& handler, Vec2& at);
+// A popup is up for the bot once it has faded in far enough to be read.
+bool PopupUp(const SceneObject* popup);
 
 // How much of the balance may go on upgrades. Pads come first: with no pad
 // left, all of it; with the next pad close (the balance covers it, or
@@ -134,8 +144,10 @@ class AutoplayBot {
   Vec2 anchor_{0, 0};
   bool pressed_ = false;
   Goal goal_;
-  const void* seenManager_ = nullptr;  // the scene's game manager last seen, to notice a new scene
-  ObjectHandle buying_;                // the pad the bot set off to buy
+  // The scene's game manager last seen, to notice a new scene. By handle: a
+  // new scene's manager may be made where the old one was.
+  ObjectHandle seenManager_;
+  ObjectHandle buying_;  // the pad the bot set off to buy
   std::string goalName_;
   double nextChoice_ = 0;
   // Unstick: if the character makes no progress, step sideways for a moment.
@@ -176,6 +188,9 @@ class AutoplayBot {
   double taskWaitUntil_ = 0;
   double nextUpgradeVisit_ = kUpgradeEvery;
   double nextIdleVisit_ = 0;
+  // The mini-game: played through its own bot, visited now and then.
+  MiniGameBot miniGame_;
+  double nextMiniGame_ = 0;
   // Boost buttons pressed, and when each may be pressed again.
   double nextBoost_[3] = {0, 0, 0};
   // The truck's collect-x3 first pressed (-1: not yet), for a video that never comes.

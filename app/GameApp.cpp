@@ -38,6 +38,7 @@
 #include "game/core/SCR_Pool.h"
 #include "game/production/Animal.h"
 #include "game/progression/UpgradeLevels.h"
+#include "game/rewards/CardManager.h"
 #include "game/shop/CashierController.h"
 #include "game/ui/BaseUI.h"
 #include "game/world/GameManager.h"
@@ -212,7 +213,8 @@ void GameApp::AfterFrame(double dt, bool& startSceneRequested) {
 }
 
 void GameApp::TapButtons() {
-  if (!GameManager::instance) return;
+  // Counted from the first scene that is played: a map or the mini-game.
+  if (!GameManager::instance && !CardManager::instance) return;
   if (mapSeenAt_ < 0) mapSeenAt_ = Time::time();
   if (Time::time() + 1e-9 < mapSeenAt_ + options_.tap[nextTap_].at) return;
   const std::string& path = options_.tap[nextTap_++].path;
@@ -458,7 +460,10 @@ int GameApp::RunInWindow() {
     if (audio_) audio_->SetPaused(paused);
   };
   hooks.onEscape = [] {
-    if (BaseUI* top = BaseUI::TopPopup()) top->Close();
+    if (BaseUI* top = BaseUI::TopPopup())
+      top->Close();
+    else if (CardManager::instance)
+      CardManager::instance->OnBackKey();
   };
   bool startSceneRequested = false;
   hooks.afterFrame = [this, &startSceneRequested] {

@@ -30,14 +30,14 @@ struct GameStats {
   static inline double moneyPaid = 0;
   static inline double moneyTaken = 0;
   // Money the balance gained from rewards (truck orders, the bag, the wheel,
-  // the matching game; all but the last doubled by the x2 boost like any gain) and what it paid for upgrade
-  // levels and skins. Each is measured on the balance around the change.
+  // the matching game; all but the last doubled by the x2 boost like any gain) and what it paid for
+  // upgrade levels and skins. Each is measured on the balance around the change.
   static inline double moneyRewarded = 0;
   static inline double moneyBought = 0;
   static inline long truckOrdersCompleted = 0;  // orders whose reward was collected
   static inline long boostsGranted = 0;         // x2 money and speed boosts started
   static inline long bagsPaid = 0;
-  static inline long spins = 0;  // fortune wheel spins started
+  static inline long spins = 0;              // fortune wheel spins started
   static inline long minigameLevelsWon = 0;  // boards of the matching game cleared
   // "Target Track level" (e.g. "Player Speed 2") and the game second each
   // upgrade level was bought, in order; free debug levels are not listed.

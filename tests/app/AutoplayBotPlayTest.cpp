@@ -16,9 +16,11 @@
 #include "game/core/PlayerPrefSave.h"
 #include "game/progression/PanelCarOder.h"
 #include "game/rewards/AdmobManager.h"
+#include "game/rewards/CardManager.h"
 #include "game/ui/BaseUI.h"
 #include "game/world/GameManager.h"
 #include "game/world/GameState.h"
+#include "game/world/GameStateManager.h"
 #include "tests/support/SimFixture.h"
 
 namespace gf {
@@ -163,6 +165,36 @@ TEST(AutoplayBotPlayTest, TheBagIsStoodOnUntilItPays) {
   BotPlays play;
   EXPECT_TRUE(play.AdvanceUntil([] { return GameStats::bagsPaid > 0; }, 40));
   EXPECT_GT(GameStats::moneyRewarded, 0);
+}
+
+}  // namespace
+}  // namespace gf
+
+namespace gf {
+namespace {
+
+TEST(AutoplayBotPlayTest, TheMiniGameIsPlayedFromItsButtonAndTheBotComesBackToTheFarm) {
+  // A fresh start with the mini-game unlocked: its button shows after the
+  // first wait, the bot plays two boards and goes home with the rewards.
+  BotPlays play(true, [] {
+    PlayerPrefSave::SetUnlockMiniGameCard(1);
+    GameStateManager::LoadMain();
+    GameStateManager::Map1();
+  });
+  const double start = PlayerPrefSave::Money();
+  ASSERT_TRUE(play.AdvanceUntil([] { return CardManager::instance != nullptr; }, 130))
+      << "the bot never opened the mini-game";
+  ASSERT_TRUE(play.AdvanceUntil([] { return GameManager::instance != nullptr; }, 150))
+      << "the bot never came back from the mini-game";
+  EXPECT_EQ(GameStats::minigameLevelsWon, MiniGameBot::kLevelsPerVisit);
+  EXPECT_EQ(GameStateManager::LastState(), GameState::MiniGame);
+  EXPECT_EQ(PlayerPrefSave::LevelCardMatching(), MiniGameBot::kLevelsPerVisit);
+  EXPECT_GE(PlayerPrefSave::Money(), start + GameStats::moneyRewarded - GameStats::moneyBought -
+                                         GameStats::moneySpent - 1e-6);
+  EXPECT_GT(GameStats::moneyRewarded, 0);
+  play.sim.Frame();
+  EXPECT_TRUE(play.sim.world().Find("HUD/MiniGameButton")->activeSelf())
+      << "back from the mini-game, its button shows at once";
 }
 
 }  // namespace
