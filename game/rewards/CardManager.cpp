@@ -186,10 +186,14 @@ void CardManager::CheckWin() {
   if (next >= levels) next = std::max(0, levels - 1);
   PlayerPrefSave::SetLevelCardMatching(next);
   if (iconChar) iconChar->SetActive(false);
-  if (txtReward) txtReward->SetText(TextForms::FormatGeneral(reward, 7));
+  ShowReward();
   if (popupWin) popupWin->ShowPopup();
   if (AudioManager::instance) AudioManager::instance->PlaySoundMiniGame(MiniGameSoundId::LevelWon);
   if (fx) fx->SetActive(true);
+}
+
+void CardManager::ShowReward() {
+  if (txtReward) txtReward->SetText(TextForms::FormatGeneral(reward, 7));
 }
 
 void CardManager::ChangeMoney(float amount) {
@@ -218,6 +222,8 @@ void CardManager::ButtonAds() {
       [this] {
         reward *= 2;
         ChangeMoney(reward);
+        // Home and next pay what the popup now says.
+        ShowReward();
         if (btnAds) btnAds->SetActive(false);
       },
       [] {

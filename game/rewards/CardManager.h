@@ -85,6 +85,7 @@ class CardManager : public Component {
   void CheckWin();
   // Pays the reward through home or next once, however often they are pressed.
   void PayWin();
+  void ShowReward();
   int LevelCount() const;
   bool Leaving() const;
 

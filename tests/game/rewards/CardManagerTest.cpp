@@ -10,6 +10,7 @@
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/core/TextForms.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
@@ -318,6 +319,8 @@ TEST(CardManagerTest, LeavingPaysTheRewardOnceAndTheVideoDoublesIt) {
       g.ClickButton(g.manager().btnAds);
       EXPECT_DOUBLE_EQ(PlayerPrefSave::Money(), 1000 + 2.0 * reward) << c.what << ": paid at once";
       EXPECT_FALSE(g.manager().btnAds->activeSelf()) << c.what;
+      EXPECT_EQ(g.manager().txtReward->text, TextForms::FormatGeneral(2.0 * reward, 7))
+          << c.what << ": the popup shows what home and next pay";
       EXPECT_EQ(AdmobManager::instance->lastPlacement(), "minigame");
     }
     SceneObject* button = std::string(c.leave) == "home"   ? g.manager().btnHome
