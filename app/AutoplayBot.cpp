@@ -67,7 +67,7 @@ const char* const kBoostButtons[] = {"HUD/AdsIncomeButton", "HUD/AdsSpeedButton"
                                      "HUD/AdsCustomerButton"};
 constexpr double kBoostRetry = 20.0;
 // The mini-game, when its button shows: a break from the farm now and then.
-constexpr double kMiniGameEvery = 600.0;
+constexpr double kMiniGameEvery = 900.0;
 // A video that did not come: after this long the plain choice is taken.
 constexpr double kVideoPatience = 1.0;
 constexpr const char* kUpgradePopup = "HUD/UpgradePopup";

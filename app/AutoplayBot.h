@@ -33,7 +33,7 @@ class World;
 //     three times the reward, the unlock-by-video offer is closed (pads are
 //     bought with money), anything else the bot did not open is closed
 //   - a boost button that is shown and can be pressed is pressed
-//   - the mini-game's button, when it shows, at most every ten minutes
+//   - the mini-game's button, when it shows, at most every fifteen minutes
 //   - with today's free spin waiting, the wheel is opened, spun and closed
 //   - now and then the upgrade popup is opened, its tabs gone through and
 //     what the spare money (and a free video) buys is bought
