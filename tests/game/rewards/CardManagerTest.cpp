@@ -367,3 +367,40 @@ TEST(CardManagerTest, APointerTapOnARenderedCardPicksIt) {
 
 }  // namespace
 }  // namespace gf
+
+namespace gf {
+namespace {
+
+TEST(CardManagerTest, BadMiniGameContentIsRefusedNamingTheFieldAndWhy) {
+  struct Case {
+    bool scene;
+    const char* text;
+    std::string error;
+  };
+  const std::string levels = std::to_string(Levels().LevelMatches.size());
+  const Case cases[] = {
+      {false, R"({"type": "DataCard", "cards": ["card/a", "card/a"]})",
+       "t.json: DataCard.cards[1]: \"card/a\" is listed twice"},
+      {false, R"({"type": "DataCard", "cards": []})",
+       "t.json: DataCard.cards: the mini-game needs at least one card face"},
+      {false, R"({"type": "DataLevelMatch", "LevelMatches": [{"totalCard": 0, "Reward": 5}]})",
+       "t.json: DataLevelMatch.LevelMatches[0].totalCard: needs 1 to 64 pairs, not 0"},
+      {false, R"({"type": "DataLevelMatch", "LevelMatches": [{"totalCard": 2, "Reward": -5}]})",
+       "t.json: DataLevelMatch.LevelMatches[0].Reward: needs a reward of 0 or more"},
+      {true,
+       R"({"objects": [{"name": "G", "children": [{"name": "L0"}], "components": [{"type": "CardManager",
+           "dataCard": "@data/cards", "dataLevel": "@data/levels_match",
+           "itemMatching": "@prefabs/item_matching", "listParent": ["#G/L0"]}]}]})",
+       "t.json: #G: CardManager.listParent: has 1 card containers for " + levels + " levels"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const bool ok = c.scene ? SimFixture::Content().CheckSceneText(c.text, "t.json", error)
+                            : SimFixture::Content().CheckDataText(c.text, "t.json", error);
+    EXPECT_FALSE(ok) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace gf
