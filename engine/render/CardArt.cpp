@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -88,7 +89,7 @@ struct Picture {
 // The drop's sides leave its round bottom along tangents, so they meet it
 // without a kink.
 Field Drop() {
-  const Vec2 bottom(0, -22), tip(0, 68);
+  const Vec2 bottom(0, -12), tip(0, 74);
   const float r = 46, a = std::acos(r / (tip.y - bottom.y));
   const Vec2 side(r * std::sin(a), r * std::cos(a));
   const Outline cone = {tip, bottom + Vec2(-side.x, side.y), bottom + side};
@@ -133,7 +134,7 @@ std::array<Picture, kCardFaceCount> Pictures() {
        },
        Color(0.89f, 0.16f, 0.16f, 1)},
       {[](Vec2 q) {
-         return RoundRect(q, {-54, -54}, {54, 54}, 12);
+         return RoundRect(q, {-52, -52}, {52, 52}, 10);
        },
        Color(0.15f, 0.36f, 0.87f, 1)},
       {triangle, Color(0.55f, 0.80f, 0.10f, 1)},
@@ -149,10 +150,10 @@ std::array<Picture, kCardFaceCount> Pictures() {
        },
        Color(0.58f, 0.07f, 0.22f, 1)},
       {[](Vec2 q) {
-         return std::max(Circle(q, {6, -2}, 60), -Circle(q, {34, 14}, 48));
+         return std::max(Circle(q, {12, 10}, 60), -Circle(q, {40, 26}, 48));
        },
        Color(0.14f, 0.17f, 0.48f, 1)},
-      {[](Vec2 q) { return std::abs(glm::length(q) - 46) - 17; }, Color(0.86f, 0.15f, 0.64f, 1)},
+      {[](Vec2 q) { return std::abs(glm::length(q) - 50) - 12; }, Color(0.86f, 0.15f, 0.64f, 1)},
       {Drop(), Color(0.30f, 0.72f, 0.99f, 1)},
       {bolt, Color(0.56f, 0.26f, 0.84f, 1)},
       {[arrowHead](Vec2 q) {
@@ -160,8 +161,8 @@ std::array<Picture, kCardFaceCount> Pictures() {
        },
        Color(0.30f, 0.31f, 0.34f, 1)},
       {[stem](Vec2 q) {
-         return std::min({Circle(q, {0, 26}, 28), Circle(q, {-30, -10}, 28),
-                          Circle(q, {30, -10}, 28), Polygon(q, stem)});
+         return std::min({Circle(q, {0, 24}, 29), Circle(q, {-27, -9}, 29), Circle(q, {27, -9}, 29),
+                          Polygon(q, stem)});
        },
        Color(0.07f, 0.50f, 0.22f, 1)},
       {[house](Vec2 q) {
@@ -186,7 +187,7 @@ std::array<Picture, kCardFaceCount> Pictures() {
 // `farEnough` (or `deepEnough`). One grid serves every face in turn.
 class SampledShape {
  public:
-  static constexpr int kTile = 8;
+  static constexpr int kTile = 4;
 
   void Sample(const Field& shape, Vec2 lo, int tiles, float farEnough, float deepEnough) {
     lo_ = lo;
@@ -255,13 +256,16 @@ void PaintPicture(Bitmap& face, const Picture& picture,
   // Offsets in whole pixels: the shadow falls below, the glint is the rim
   // left uncovered by the shape moved down and to the right.
   constexpr int kDrop = 6, kShift = 7;
-  static_assert(kDrop <= kTile && kShift <= kTile);
+  // Tiles an offset reaches into, and the grid's margin that holds them.
+  constexpr int kDropTiles = (kDrop + kTile - 1) / kTile,
+                kShiftTiles = (kShift + kTile - 1) / kTile;
+  constexpr int kMargin = std::max(kDropTiles, kShiftTiles);
   const Vec2 lo = kCentre - Vec2(kPictureReach);
   // Nothing is painted farther out than the outline, and deep inside the
-  // fill covers all but the glint, which starts kGlintInset in; a margin of
-  // one tile covers the offsets.
-  shape->Sample([&picture](Vec2 p) { return picture.shape(p - kCentre); }, lo - Vec2(kTile),
-                kTiles + 2, kOutline + 1, -kGlintInset - 1);
+  // fill covers all but the glint, which starts kGlintInset in.
+  shape->Sample([&picture](Vec2 p) { return picture.shape(p - kCentre); },
+                lo - Vec2(static_cast<float>(kMargin * kTile)), kTiles + 2 * kMargin, kOutline + 1,
+                -kGlintInset - 1);
   const Vec2 shadowDrop(0, -kDrop), glintShift(kShift, -kShift);
   enum : unsigned { kShadow = 1, kRing = 2, kFill = 4, kGlint = 8 };
   const std::array<Layer, 4> all = {{
@@ -277,14 +281,16 @@ void PaintPicture(Bitmap& face, const Picture& picture,
   std::array<std::vector<Layer>, 16> chosen;
   for (int ty = 0; ty < kTiles; ++ty)
     for (int tx = 0; tx < kTiles; ++tx) {
-      // Grid tile (tx + 1, ty + 1) lies under this one; the shadow's and the
-      // glint's offsets reach into the neighbours above and to the left.
-      const int gx = tx + 1, gy = ty + 1;
+      // Grid tile (gx, gy) lies under this one; the shadow's and the glint's
+      // offsets reach into the tiles above and to the left.
+      const int gx = tx + kMargin, gy = ty + kMargin;
       const float nearest = shape->Nearest(gx, gy), farthest = shape->Farthest(gx, gy);
-      const float shadowNearest = std::min(nearest, shape->Nearest(gx, gy + 1));
-      const float shiftedFarthest =
-          std::max({shape->Farthest(gx - 1, gy), farthest, shape->Farthest(gx - 1, gy + 1),
-                    shape->Farthest(gx, gy + 1)});
+      float shadowNearest = nearest, shiftedFarthest = farthest;
+      for (int y = gy; y <= gy + kDropTiles; ++y)
+        shadowNearest = std::min(shadowNearest, shape->Nearest(gx, y));
+      for (int y = gy; y <= gy + kShiftTiles; ++y)
+        for (int x = gx - kShiftTiles; x <= gx; ++x)
+          shiftedFarthest = std::max(shiftedFarthest, shape->Farthest(x, y));
       unsigned mask = 0;
       if (shadowNearest - kOutline < 0.5f && farthest - kOutline > -0.5f) mask |= kShadow;
       if (nearest - kOutline < 0.5f && farthest > -0.5f) mask |= kRing;
@@ -305,15 +311,26 @@ void PaintPicture(Bitmap& face, const Picture& picture,
 std::vector<SpriteArt> PaintCardSprites() {
   std::vector<SpriteArt> out;
   out.reserve(1 + kCardFaceCount);
-  out.push_back(Art("card/back", PaintBack()));
   const Bitmap blank = PaintBlankFace();
+  for (int i = 0; i < kCardFaceCount; ++i)
+    out.push_back(Art("card/face_" + std::to_string(i), blank));
+  // Faces share nothing but what they read, so a few threads paint them
+  // (each face by one thread, whatever the timing) while this one paints the
+  // back: the window waits for the sprites.
   const std::array<Picture, kCardFaceCount> pictures = Pictures();
-  const auto grid = std::make_shared<SampledShape>();
-  for (int i = 0; i < kCardFaceCount; ++i) {
-    Bitmap face = blank;
-    PaintPicture(face, pictures[static_cast<size_t>(i)], grid);
-    out.push_back(Art("card/face_" + std::to_string(i), std::move(face)));
-  }
+  constexpr int kPainters = 4;
+  const auto paintEvery = [&](int first) {
+    const auto grid = std::make_shared<SampledShape>();
+    for (int i = first; i < kCardFaceCount; i += kPainters)
+      PaintPicture(out[static_cast<size_t>(i)].pixels, pictures[static_cast<size_t>(i)], grid);
+  };
+  std::vector<std::future<void>> painters;
+  for (int k = 1; k < kPainters; ++k)
+    painters.push_back(std::async(std::launch::async, paintEvery, k));
+  paintEvery(0);
+  SpriteArt back = Art("card/back", PaintBack());
+  for (std::future<void>& f : painters) f.get();
+  out.insert(out.begin(), std::move(back));
   return out;
 }
 
