@@ -2,90 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
+
+#include "engine/render/CardArt.h"
+#include "engine/render/SpriteShapes.h"
 
 namespace gf {
-namespace {
-
-// Shapes are signed distances in pixels (negative inside), so every edge is
-// anti-aliased the same way at any sprite size.
-using Field = std::function<float(Vec2)>;
-
-float Coverage(float distance) {
-  return std::clamp(0.5f - distance, 0.0f, 1.0f);
-}
-
-float Circle(Vec2 p, Vec2 c, float r) {
-  return glm::length(p - c) - r;
-}
-
-float RoundRect(Vec2 p, Vec2 lo, Vec2 hi, float r) {
-  const Vec2 c = (lo + hi) * 0.5f, half = (hi - lo) * 0.5f - Vec2(r);
-  const Vec2 q = glm::abs(p - c) - half;
-  return glm::length(glm::max(q, Vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - r;
-}
-
-float Segment(Vec2 p, Vec2 a, Vec2 b, float halfWidth) {
-  const Vec2 pa = p - a, ba = b - a;
-  const float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.0f, 1.0f);
-  return glm::length(pa - ba * h) - halfWidth;
-}
-
-// Distance to a closed polygon (any winding), negative inside.
-float Polygon(Vec2 p, const std::vector<Vec2>& v) {
-  float d = glm::dot(p - v[0], p - v[0]);
-  float s = 1.0f;
-  for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
-    const Vec2 e = v[j] - v[i], w = p - v[i];
-    const Vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
-    d = std::min(d, glm::dot(b, b));
-    const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
-    if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
-  }
-  return s * std::sqrt(d);
-}
-
-std::vector<Vec2> Star(Vec2 c, float outer, float inner, int points, float turn = 0) {
-  std::vector<Vec2> v;
-  for (int i = 0; i < points * 2; ++i) {
-    const float a = kPi * 0.5f + turn + kPi * static_cast<float>(i) / static_cast<float>(points);
-    const float r = (i % 2 == 0) ? outer : inner;
-    v.emplace_back(c.x + std::cos(a) * r, c.y + std::sin(a) * r);
-  }
-  return v;
-}
-
-// A layer of paint: colour where the field is inside.
-struct Layer {
-  Field field;
-  Color color{1, 1, 1, 1};
-};
-
-// Composites layers bottom to top (premultiplied "over"); pixel centres are
-// sampled with y up from the bottom, rows stored from the top.
-Bitmap Paint(int w, int h, const std::vector<Layer>& layers) {
-  Bitmap b(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const Vec2 p(static_cast<float>(x) + 0.5f, static_cast<float>(h - 1 - y) + 0.5f);
-      Color out(0);
-      for (const Layer& l : layers) {
-        const float a = Coverage(l.field(p)) * l.color.w;
-        const Color src(Vec3(l.color) * a, a);
-        out = src + out * (1.0f - a);
-      }
-      b.Set(x, y, out);
-    }
-  return b;
-}
-
-SpriteArt Art(std::string name, Bitmap pixels, Vec4 border = Vec4(0)) {
-  return {std::move(name), std::move(pixels), border};
-}
-
-}  // namespace
 
 std::vector<SpriteArt> PaintUiSprites() {
+  using namespace sprite;
   std::vector<SpriteArt> out;
   const Color white(1), rim(0.82f, 0.82f, 0.82f, 1), lip(0.70f, 0.70f, 0.70f, 1);
   const Vec2 c(64, 64);
@@ -291,6 +215,9 @@ std::vector<SpriteArt> PaintUiSprites() {
               return std::max(std::abs(glm::length(p - Vec2(64, 14)) - 30) - 5, 34.0f - p.y);
             },
             ink}})));
+  std::vector<SpriteArt> cards = PaintCardSprites();
+  out.insert(out.end(), std::make_move_iterator(cards.begin()),
+             std::make_move_iterator(cards.end()));
   return out;
 }
 

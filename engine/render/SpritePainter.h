@@ -22,6 +22,7 @@ struct SpriteArt {
 // "ui/glow", "ui/soft", "ui/sparkle", "ui/joystick", "ui/knob", "ui/gear",
 // "ui/triangle", "ui/emoji_happy", "ui/emoji_angry". Most are white so an
 // Image's colour tints them; the coin and the emojis carry their own colours.
+// Last come the card game's "card/back" and "card/face_0" … "card/face_15".
 std::vector<SpriteArt> PaintUiSprites();
 
 }  // namespace gf
