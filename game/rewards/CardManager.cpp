@@ -14,6 +14,7 @@
 #include "engine/timing/TimerScheduler.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/core/CurrencyManager.h"
 #include "game/core/GameStats.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/rewards/AdmobManager.h"
@@ -201,7 +202,9 @@ void CardManager::ChangeMoney(float amount) {
   if (amount != 0) PlayerPrefSave::SetMoney(before + static_cast<double>(amount));
   const double after = PlayerPrefSave::Money();
   GameStats::moneyRewarded += after - before;
-  if (txtMoney) txtMoney->SetText(TextForms::FormatGeneral(after, TextForms::kMoneyDigits));
+  // The map's short form: a balance summed from prices in single precision
+  // would otherwise show all fifteen of its digits.
+  if (txtMoney) txtMoney->SetText(CurrencyManager::Convert(after));
 }
 
 void CardManager::PayWin() {

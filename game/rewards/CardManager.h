@@ -61,7 +61,8 @@ class CardManager : public Component {
   // The device's back key with no popup up: the play screen's back button.
   void OnBackKey();
 
-  // Adds to the saved balance (no boost applies here) and shows it.
+  // Adds to the saved balance (no boost applies here) and shows it as the
+  // map's HUD does.
   void ChangeMoney(float amount);
 
   // The level being played (the saved one, kept within the level list).

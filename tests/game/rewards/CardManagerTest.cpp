@@ -18,6 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/core/CurrencyManager.h"
 #include "game/core/GameStats.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/rewards/AdmobManager.h"
@@ -122,7 +123,7 @@ TEST(CardManagerTest, ALevelDealsEachOfItsDistinctFacesOnTwoCardsInItsOwnContain
                 i == static_cast<size_t>(level))
           << "container " << i;
     EXPECT_FLOAT_EQ(g.manager().reward, Levels().LevelMatches[static_cast<size_t>(level)].Reward);
-    EXPECT_EQ(g.manager().txtMoney->text, "1000");
+    EXPECT_EQ(g.manager().txtMoney->text, CurrencyManager::Convert(1000));
   }
 }
 
@@ -318,6 +319,8 @@ TEST(CardManagerTest, LeavingPaysTheRewardOnceAndTheVideoDoublesIt) {
     if (c.video) {
       g.ClickButton(g.manager().btnAds);
       EXPECT_DOUBLE_EQ(PlayerPrefSave::Money(), 1000 + 2.0 * reward) << c.what << ": paid at once";
+      EXPECT_EQ(g.manager().txtMoney->text, CurrencyManager::Convert(1000 + 2.0 * reward))
+          << c.what;
       EXPECT_FALSE(g.manager().btnAds->activeSelf()) << c.what;
       EXPECT_EQ(g.manager().txtReward->text, TextForms::FormatGeneral(2.0 * reward, 7))
           << c.what << ": the popup shows what home and next pay";
