@@ -128,10 +128,16 @@ void ScrollRect::OnEndDrag(const UiPointerEvent&) {
 }
 
 void ScrollRect::LateUpdate() {
+  // At rest, with no layout since the last look (a headless frame nobody
+  // drew or read), nothing can have moved: reading the bounds would lay the
+  // whole UI out for nothing.
+  const UiSystem* ui = UiSystem::Current();
+  if (resting_ && !dragging_ && ui && ui->layoutPending()) return;
   if (!content || !UpdateBounds()) return;
   const float dt = Time::unscaledDeltaTime();
   if (dt <= 0) return;
   const Vec2 offset = CalculateOffset(Vec2(0));
+  resting_ = offset == Vec2(0) && velocity_ == Vec2(0);
   if (!dragging_ && (offset != Vec2(0) || velocity_ != Vec2(0))) {
     Vec2 position = content->anchoredPosition;
     for (int a = 0; a < 2; ++a) {

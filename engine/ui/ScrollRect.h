@@ -83,6 +83,7 @@ class ScrollRect : public Component, public UiPointerHandler {
   Vec2 contentStart_{0, 0};
   Vec2 prevPosition_{0, 0};
   bool dragging_ = false;
+  bool resting_ = false;  // the last look found it still and inside its bounds
 };
 
 template <>

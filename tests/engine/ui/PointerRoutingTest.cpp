@@ -385,6 +385,26 @@ TEST(PointerRoutingTest, DragOnARowScrollsInsteadOfClickingAndHiddenRowsTakeNoTa
   EXPECT_EQ(s.sim.engine().ui().RaycastObject({540, 710}), nullptr);
 }
 
+TEST(PointerRoutingTest, AScrollViewAtRestLeavesAHeadlessFrameUnlaidOut) {
+  // Headless, the layout waits until something reads it; a still scroll view
+  // in a popup nobody looks at must not read it every frame.
+  ScrollScene s;
+  SceneObject* other = s.ui.MakeElement("Other", s.canvas, {100, 100}, {0, -700});
+  auto* rt = other->GetComponent<RectTransform>();
+  s.sim.Frame();
+  s.sim.engine().ui().EnsureLaidOut();
+  int resized = 0;
+  rt->AddSizeListener([&] { ++resized; });
+  for (int i = 0; i < 3; ++i) {
+    rt->sizeDelta.x += 10;
+    s.sim.Frame();
+  }
+  EXPECT_EQ(resized, 0);
+  // Dragged, it moves as before.
+  s.DragUp({540, 900}, 300);
+  EXPECT_NEAR(s.content->anchoredPosition.y, 300, 1e-3f);
+}
+
 TEST(PointerRoutingTest, ElasticScrollSpringsBackAfterRelease) {
   ScrollScene s;
   s.scroll->movementType = ScrollRect::MovementType::Elastic;
