@@ -531,7 +531,7 @@ bool AutoplayBot::ChooseTap(World& world, double time) {
       return true;
     }
 
-  if (time >= nextMiniGame_ && StartTap(ButtonAt(world, "HUD/MiniGameButton"), "mini-game", time)) {
+  if (miniGameBreaks && time >= nextMiniGame_ && StartTap(ButtonAt(world, "HUD/MiniGameButton"), "mini-game", time)) {
     nextMiniGame_ = time + kMiniGameEvery;
     return true;
   }

@@ -92,6 +92,10 @@ class AutoplayBot {
   // (tests of the pointer work).
   explicit AutoplayBot(Input& input, bool decide = true);
 
+  // Off: the mini-game's button is left alone, so the bot stays on the map
+  // (measuring the map's steady state, where a scene change does not belong).
+  bool miniGameBreaks = true;
+
   // Once per frame, before the frame's input is applied.
   void Tick(World& world, double time);
 

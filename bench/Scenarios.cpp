@@ -286,6 +286,7 @@ void SimSpeed(Report& report) {
   // The bot plays from here; what it allocates for its own choices is not
   // the game's.
   AutoplayBot bot(game.engine().input());
+  bot.miniGameBreaks = false;
   uint64_t botAllocs = 0;
   game.engine().phases().pollDevices = [&] {
     const uint64_t before = AllocationCount();
@@ -313,6 +314,7 @@ void MapFrame(Report& report) {
   RealGame game(*content);
   if (!game.UnlockedBoostedMap()) return report.Note(game.error());
   AutoplayBot bot(game.engine().input());
+  bot.miniGameBreaks = false;
   game.engine().phases().pollDevices = [&] { bot.Tick(game.engine().world(), Time::time()); };
   game.Frames(60 * 90);  // customers fill the shop, piles fill, jobs go out
   constexpr int kFrames = 60 * 120;
@@ -363,6 +365,7 @@ void Saves(Report& report) {
     if (!game.error().empty()) report.Note(game.error());
     if (!game.UnlockedBoostedMap()) return report.Note(game.error());
     AutoplayBot bot(game.engine().input());
+    bot.miniGameBreaks = false;
     game.engine().phases().pollDevices = [&] { bot.Tick(game.engine().world(), Time::time()); };
     game.Frames(60 * 20);
     // Committed here rather than by the frame, to be timed.
