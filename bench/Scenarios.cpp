@@ -293,7 +293,9 @@ void SimSpeed(Report& report) {
     bot.Tick(game.engine().world(), Time::time());
     botAllocs += AllocationCount() - before;
   };
-  game.Frames(60 * 20);
+  // Past the bot's first visit to the upgrade popup, whose rows are made
+  // once and pooled from then on.
+  game.Frames(60 * 90);
   constexpr int kCounted = 60 * 60;
   botAllocs = 0;
   const uint64_t before = AllocationCount();

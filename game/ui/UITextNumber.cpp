@@ -15,10 +15,47 @@
 namespace gf {
 namespace {
 
-// One count per text element, identified by the element.
-std::map<const Text*, TweenHandle>& RunningCounts() {
-  static std::map<const Text*, TweenHandle> counts;
+// One count per text element. Entries stay when a count ends, so the money
+// counter, restarted at every payment, reuses its entry and its format's
+// storage instead of allocating a new count each time.
+struct RunningCount {
+  Text* text = nullptr;
+  double start = 0;
+  double end = 0;
+  double shown = 0;  // the last whole number written
+  std::string format;
+  std::function<void(double)> onChange;
+  std::function<void()> onComplete;
+  TweenHandle handle;
+  bool inCallback = false;
+};
+
+std::map<const Text*, RunningCount>& RunningCounts() {
+  static std::map<const Text*, RunningCount> counts;
   return counts;
+}
+
+void Show(RunningCount& c, double value) {
+  const double v = std::floor(value);
+  if (v == c.shown) return;
+  c.shown = v;
+  c.text->SetText(TextExtend::Format(c.format, v));
+  if (c.onChange) {
+    c.inCallback = true;
+    c.onChange(v);
+    c.inCallback = false;
+  }
+}
+
+RunningCount& EntryFor(Text* text) {
+  auto& counts = RunningCounts();
+  if (auto it = counts.find(text); it != counts.end()) return it->second;
+  // A new text: entries of texts whose counts have ended go first, so the
+  // table holds no more than the counts that run (texts of old scenes too).
+  std::erase_if(counts, [](const auto& entry) {
+    return !entry.second.handle.IsActive() && !entry.second.inCallback;
+  });
+  return counts[text];
 }
 
 }  // namespace
@@ -46,41 +83,42 @@ void TextExtend::CountText(Text* text, double startValue, double endValue, float
     Log::Warning("TextExtend.CountText: a count needs finite values");
     return;
   }
-  auto& counts = RunningCounts();
-  if (auto it = counts.find(text); it != counts.end()) {
-    it->second.Kill(false);
-    counts.erase(it);
-  }
+  RunningCount& c = EntryFor(text);
+  c.handle.Kill(false);
   if (timeAnimation == -1.0f)
     timeAnimation = static_cast<float>(std::clamp(endValue * 0.01, 0.25, 1.5));
-  // The last whole number shown; it starts as the end value, so a count whose
-  // start equals its end writes nothing until it completes.
-  auto shown = std::make_shared<double>(std::floor(endValue));
-  auto show = [text, format, shown, onChange](double value) {
-    const double v = std::floor(value);
-    if (v == *shown) return;
-    *shown = v;
-    text->SetText(Format(format, v));
-    if (onChange) onChange(v);
-  };
+  c.text = text;
+  c.start = startValue;
+  c.end = endValue;
+  // It starts as the end value, so a count whose start equals its end writes
+  // nothing until it completes.
+  c.shown = std::floor(endValue);
+  c.format = format;
+  c.onChange = onChange;
+  c.onComplete = onComplete;
+  RunningCount* count = &c;
   // The tween runs from 0 to 1 and the value is blended in doubles: a float
   // cannot hold every whole number of a large balance.
-  TweenHandle handle = tween::Value(
-      &text->gameObject(), 0.0f, 1.0f, timeAnimation, [show, startValue, endValue](float t) {
-        show(t >= 1.0f ? endValue : startValue + (endValue - startValue) * t);
+  TweenHandle handle =
+      tween::Value(&text->gameObject(), 0.0f, 1.0f, timeAnimation, [count](float t) {
+        Show(*count, t >= 1.0f ? count->end : count->start + (count->end - count->start) * t);
       });
   // The tween's first update comes a frame after it starts and has already
   // moved on: the start value is written when the count begins.
   if (delayTime > 0)
-    handle.OnStart([show, startValue] { show(startValue); });
+    handle.OnStart([count] { Show(*count, count->start); });
   else
-    show(startValue);
-  handle.SetDelay(delayTime).OnComplete([text, format, endValue, onComplete] {
-    RunningCounts().erase(text);
-    text->SetText(Format(format, endValue));
-    if (onComplete) onComplete();
+    Show(c, startValue);
+  handle.SetDelay(delayTime).OnComplete([count] {
+    count->text->SetText(Format(count->format, count->end));
+    if (!count->onComplete) return;
+    // A completion that starts another count on this text may rewrite the entry.
+    const std::function<void()> done = count->onComplete;
+    count->inCallback = true;
+    done();
+    count->inCallback = false;
   });
-  counts[text] = handle;
+  c.handle = handle;
 }
 
 void UITextNumber::Awake() {
