@@ -60,6 +60,10 @@ RunningCount& EntryFor(Text* text) {
 
 }  // namespace
 
+size_t TextExtend::CountsHeld() {
+  return RunningCounts().size();
+}
+
 std::string TextExtend::Format(const std::string& format, double value) {
   char digits[64];
   // %.0f keeps every digit of a whole double (no exponent), so 3e9 reads as

@@ -27,6 +27,9 @@ class TextExtend {
   // `value` rounded down to a whole number, written without exponent or
   // separators ("3000000001").
   static std::string Format(const std::string& format, double value);
+  // The texts counts are kept for: those running, and those that ended
+  // since a count last began on a text not seen before.
+  static size_t CountsHeld();
 };
 
 // The HUD's money counter.

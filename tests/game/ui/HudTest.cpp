@@ -285,6 +285,25 @@ TEST(HudTest, ASecondCountReplacesTheFirstWhichNeverShowsItsEnd) {
   EXPECT_EQ(f.text->text, "5100");
 }
 
+TEST(HudTest, CountsOfTextsThatAreGoneAreNotKept) {
+  HudFixture f;
+  for (int i = 0; i < 50; ++i) {
+    SceneObject* o = f.Create("Label" + std::to_string(i));
+    auto& text = o->AddComponent<Text>();
+    TextExtend::CountText(&text, 0, 100, 0.5f, 0, "{0}");
+    f.Frame();
+    f.world().Destroy(o);
+    f.Frame();
+  }
+  EXPECT_LE(TextExtend::CountsHeld(), 3u) << "one entry per text ever counted";
+  // A count restarted on one text again and again keeps one entry.
+  const size_t held = TextExtend::CountsHeld();
+  for (int i = 0; i < 20; ++i) TextExtend::CountText(f.text, i, i + 50, 0.5f, 0, "{0}");
+  EXPECT_LE(TextExtend::CountsHeld(), held + 1);
+  f.Advance(0.6);
+  EXPECT_EQ(f.text->text, "69");
+}
+
 TEST(HudTest, WholeNumbersAreWrittenWithoutExponentOrSeparators) {
   struct Case {
     const char* format;
