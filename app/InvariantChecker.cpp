@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/nav/NavAgent.h"
 #include "game/core/GameStats.h"
 #include "game/core/PlayerPrefSave.h"
@@ -70,10 +71,14 @@ bool InvariantChecker::Check(uint64_t frame, double gameSeconds, const FrameFigu
                 "start " + Money(moneyStart_) + " + collected " + Money(f.collected) + " - spent " +
                     Money(f.spent) + " != balance " + Money(f.balance));
 
-  if (f.scene != scene_) {
+  if (f.scene != scene_ || f.sceneSerial != sceneSerial_) {
     scene_ = f.scene;
+    sceneSerial_ = f.sceneSerial;
     sceneSince_ = gameSeconds;
     tracks_.clear();
+    // Each map starts its pools empty: their level is taken again.
+    poolWarm_ = 0;
+    poolLevelTaken_ = false;
   }
   if (gameSeconds - sceneSince_ < limits_.sceneSettleSeconds) {
     unitsBase_ = f.unitsStock - f.unitsIn + f.unitsOut;
@@ -93,9 +98,9 @@ bool InvariantChecker::Check(uint64_t frame, double gameSeconds, const FrameFigu
     return Fail(frame, gameSeconds, "pools bounded",
                 std::to_string(f.poolLargest) + " copies of one template, more than " +
                     std::to_string(limits_.poolCopiesPerTemplate));
-  if (gameSeconds >= limits_.warmUpSeconds) {
-    if (!warm_) {
-      warm_ = true;
+  if (gameSeconds - sceneSince_ >= limits_.warmUpSeconds) {
+    if (!poolLevelTaken_) {
+      poolLevelTaken_ = true;
       poolWarm_ = f.poolTotal;
     }
     const size_t poolBound =
@@ -105,7 +110,10 @@ bool InvariantChecker::Check(uint64_t frame, double gameSeconds, const FrameFigu
     if (f.poolTotal > poolBound)
       return Fail(frame, gameSeconds, "pools bounded",
                   std::to_string(f.poolTotal) + " pooled copies, grown from " +
-                      std::to_string(poolWarm_) + " after the warm-up");
+                      std::to_string(poolWarm_) + " after the scene's warm-up");
+  }
+  // Memory is the whole run's: a scene that leaks shows across scenes too.
+  if (gameSeconds >= limits_.warmUpSeconds) {
     if (f.residentBytes > 0) {
       if (memoryWarm_ == 0) memoryWarm_ = f.residentBytes;
       const uint64_t bound =
@@ -174,6 +182,7 @@ void InvariantChecker::Gather(FrameFigures& out) {
   }
   GameManager* gm = GameManager::instance;
   out.scene = gm;
+  if (const World* world = World::Current()) out.sceneSerial = world->scenesLoaded();
   if (!gm) return;
   for (const StorageField* pile : gm->ListStorageFieldUnlocked)
     if (pile) out.unitsStock += pile->totalCurrent;

@@ -21,6 +21,7 @@ struct AgentSample {
 struct FrameFigures {
   // A scene of its own: unit and counter figures start afresh with each.
   const void* scene = nullptr;
+  uint64_t sceneSerial = 0;  // and its load: a manager may be made where the last one was
   double balance = 0;
   // Units: what came into the game, what lies in it now, what left it.
   long unitsIn = 0;     // harvested + produced + picked
@@ -49,7 +50,9 @@ class InvariantChecker {
  public:
   struct Limits {
     size_t poolCopiesPerTemplate = 2000;  // far above anything the game makes
-    double warmUpSeconds = 600;           // memory and pools settle by then
+    // Memory settles this long into the run, pools this long into a scene
+    // (each map starts its pools empty).
+    double warmUpSeconds = 600;
     // Growth allowed over the level at the end of the warm-up.
     uint64_t memoryMarginBytes = 64ull << 20;
     double memoryMarginRatio = 0.25;
@@ -90,10 +93,11 @@ class InvariantChecker {
   bool started_ = false;
   double moneyStart_ = 0;
   const void* scene_ = nullptr;
+  uint64_t sceneSerial_ = 0;
   double sceneSince_ = 0;
   long unitsBase_ = 0;
   double counterBase_ = 0;
-  bool warm_ = false;
+  bool poolLevelTaken_ = false;  // this scene's pool level, once it has warmed up
   uint64_t memoryWarm_ = 0;
   size_t poolWarm_ = 0;
   std::vector<Track> tracks_;

@@ -445,6 +445,7 @@ bool World::LoadSceneNow(int buildIndex, std::string& error) {
                " of its objects stay");
 
   activeScene_ = buildIndex;
+  ++scenesLoaded_;
   buildingScene_ = -1;
   scope.Commit();
   if (onSceneLoaded) onSceneLoaded(buildIndex);

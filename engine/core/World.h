@@ -88,6 +88,8 @@ class World {
   // wakes the new objects. On failure the current scene stays as it was.
   bool LoadSceneNow(int buildIndex, std::string& error);
   int activeSceneIndex() const { return activeScene_; }
+  // Scenes loaded so far: tells a reload of the same scene from no change.
+  uint64_t scenesLoaded() const { return scenesLoaded_; }
   bool sceneChangePending() const { return pendingScene_ >= 0; }
   // Called after a scene has loaded (reports, logs).
   std::function<void(int buildIndex)> onSceneLoaded;
@@ -160,6 +162,7 @@ class World {
 
   SceneSource sceneSource_;
   int activeScene_ = -1;
+  uint64_t scenesLoaded_ = 0;
   int buildingScene_ = -1;
   int pendingScene_ = -1;
 };

@@ -164,6 +164,29 @@ TEST(InvariantCheckerTest, PoolsAndMemoryMayNotGrowPastTheirMarginAfterWarmUp) {
   }
 }
 
+TEST(InvariantCheckerTest, EachSceneWarmsItsPoolsUpAfreshAndAReloadCountsAsANewScene) {
+  InvariantChecker::Limits limits;
+  limits.warmUpSeconds = 10;
+  InvariantChecker checker(limits);
+  FrameFigures f = Quiet();
+  f.poolTotal = 20;
+  ASSERT_TRUE(checker.Check(1, 0, f));
+  ASSERT_TRUE(checker.Check(2, 10, f));  // the first scene's level: 20
+  // The map is loaded again: same manager address, a new load. Its pools
+  // start empty and its piles bring their own stock.
+  f.sceneSerial = 1;
+  f.poolTotal = 20;
+  f.unitsStock += 9;
+  ASSERT_TRUE(checker.Check(3, 12, f)) << checker.violation();
+  f.poolTotal = 300;  // refilled during its warm-up
+  ASSERT_TRUE(checker.Check(4, 18, f)) << checker.violation();
+  ASSERT_TRUE(checker.Check(5, 22, f)) << checker.violation();  // level taken: 300
+  f.poolTotal = 501;
+  EXPECT_FALSE(checker.Check(6, 30, f));
+  EXPECT_NE(checker.violation().find("'pools bounded' broken at frame 6"), std::string::npos)
+      << checker.violation();
+}
+
 TEST(InvariantCheckerTest, AnAgentThatWantsToMoveButStaysPutForAMinuteIsStuck) {
   struct Case {
     const char* name;
