@@ -162,12 +162,14 @@ void NavWorld::FillParams(const NavAgent::Applied& ap, dtCrowdAgentParams& p) {
 void NavWorld::SetStepFlags(const NavAgent& a, dtCrowdAgent& ag) {
   unsigned char flags = kBaseFlags;
   if (a.shortcut_) flags |= DT_CROWD_OPTIMIZE_VIS;
-  // Velocity sampling only pays with someone to dodge: an agent that had no
-  // neighbour within its query range last step walks its desired velocity,
-  // which is what the sampling would pick (walls are the corridor's job). A
-  // newcomer at the edge of the range is dodged one step later, 0.1 units
-  // at walking pace.
-  if (a.applied_.avoidance != NavAgent::Avoidance::None && !a.finalApproach_ && ag.nneis > 0) {
+  // Velocity sampling only pays for an agent on its way with someone to
+  // dodge. One that had no neighbour within its query range last step walks
+  // its desired velocity, which is what the sampling would pick (walls are
+  // the corridor's job); a newcomer at the edge of the range is dodged one
+  // step later, 0.1 units at walking pace. One standing (arrived, or waiting
+  // for its path) stays put and is pushed aside on contact, as a queue stands.
+  if (a.applied_.avoidance != NavAgent::Avoidance::None && !a.finalApproach_ && ag.nneis > 0 &&
+      ag.targetState == DT_CROWDAGENT_TARGET_VALID) {
     flags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     ag.params.obstacleAvoidanceType =
         static_cast<unsigned char>(static_cast<int>(a.applied_.avoidance) - 1);

@@ -454,5 +454,27 @@ TEST(NavAgentTest, AfterTurningTheHeadingMatchesTheWalkToATenthOfADegree) {
   EXPECT_NEAR(NavLayout::YawDegrees(agent.transform().rotation()), walk, 0.1f);
 }
 
+TEST(NavAgentTest, AnAgentStandingAtItsGoalKeepsStillForAWalkerPassingClear) {
+  // A queue stands: nobody in it shuffles aside for someone walking past.
+  SimFixture sim;
+  AddGround(sim, Vec3(0), 30, 30);
+  NavAgent& standing = AddAgent(sim, Vec3(-1, 0, 0), "Standing");
+  standing.SetDestination(Vec3(0, 0, 0));
+  sim.Frames(120);
+  ASSERT_FALSE(standing.hasPath());
+  const Vec3 spot = PositionOf(standing);
+  NavAgent& walker = AddAgent(sim, Vec3(-8, 0, 1.1f), "Walker");
+  walker.SetDestination(Vec3(8, 0, 1.1f));
+  float closest = 1e9f, drift = 0;
+  ASSERT_TRUE(RunUntil(
+      sim, 10.0, [&] { return !walker.hasPath(); },
+      [&] {
+        closest = std::min(closest, Flat(PositionOf(walker), PositionOf(standing)));
+        drift = std::max(drift, Flat(PositionOf(standing), spot));
+      }));
+  EXPECT_GT(closest, 0.8f) << "the walker passes clear";
+  EXPECT_LT(drift, 0.01f);
+}
+
 }  // namespace
 }  // namespace gf
