@@ -40,12 +40,12 @@ constexpr float kMaxSubstep = 0.1f;        // a long frame is stepped in pieces
 constexpr int kMaxSubsteps = 4;
 constexpr float kMinTurn = 0.05f;  // degrees; a written heading is never further off
 constexpr int kInitialCapacity = 64;
-// Sizes the crowd's neighbour grid (cells of three times this): a cell as
-// wide as a default agent's whole neighbour search (6 radii each way) puts
-// that search on 2 x 2 cells rather than 3 x 3, a twentieth off the step
-// at 200 and 1000 agents (BM_CrowdStep). Detour also snaps new agents within
-// twice this, which PlaceAgent has already done.
-constexpr float kMaxAgentRadius = 1.6f;
+// Sizes the crowd's neighbour grid (cells of three times this): one cell
+// spans an agent's neighbour search. Wider cells query fewer of them and are
+// a twentieth faster, but Detour reads at most 32 agents from a query, so in
+// a packed crowd (2000 on a 100 x 100 yard, BM_CrowdStep's "overlapping") the
+// nearest ones go unseen and bodies overlap.
+constexpr float kMaxAgentRadius = 0.8f;
 constexpr float kSettleTime = 0.25f;  // seconds a moved footprint must keep still
 constexpr int kQueryNodes = 2048;
 constexpr unsigned char kBaseFlags =
