@@ -153,6 +153,22 @@ void BM_CrowdStep(benchmark::State& state) {
   int walking = 0;
   for (NavAgent* a : agents) walking += a->hasPath() ? 1 : 0;
   state.counters["walking"] = walking;
+  // How well they keep apart: pairs whose bodies (radius 0.4) overlap by
+  // more than a quarter, summed over one more second (not timed).
+  int overlapping = 0;
+  for (int frame = 0; frame < 60; ++frame) {
+    sendOn();
+    nav.Update(kFrame);
+    for (size_t i = 0; i < agents.size(); ++i) {
+      const Vec3 p = agents[i]->transform().position();
+      for (size_t j = i + 1; j < agents.size(); ++j) {
+        const Vec3 q = agents[j]->transform().position();
+        const float dx = p.x - q.x, dz = p.z - q.z;
+        overlapping += dx * dx + dz * dz < 0.6f * 0.6f ? 1 : 0;
+      }
+    }
+  }
+  state.counters["overlapping"] = overlapping;
 }
 BENCHMARK(BM_CrowdStep)->Arg(200)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 

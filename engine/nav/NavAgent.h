@@ -122,8 +122,6 @@ class NavAgent : public Component {
     float speed = -1, acceleration = -1, radius = -1, height = -1;
     Avoidance avoidance = Avoidance::None;
     bool stopped = false;
-    bool finalApproach = false;
-    bool shortcut = false;
     bool operator==(const Applied&) const = default;
   };
 

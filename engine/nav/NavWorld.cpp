@@ -38,12 +38,18 @@ constexpr float kTeleportDistance = 1.0f;  // a transform moved this far by game
 constexpr float kFollowEpsilon = 1e-3f;    // smaller differences are float noise
 constexpr float kMaxSubstep = 0.1f;        // a long frame is stepped in pieces
 constexpr int kMaxSubsteps = 4;
+constexpr float kMinTurn = 0.05f;  // degrees; a written heading is never further off
 constexpr int kInitialCapacity = 64;
 // Sizes the crowd's neighbour grid (cells of three times this): one cell
-// spans an agent's neighbour search, the cheapest of the sizes we measured.
+// spans an agent's neighbour search. Wider cells query fewer of them and are
+// a twentieth faster, but Detour reads at most 32 agents from a query, so in
+// a packed crowd (2000 on a 100 x 100 yard, BM_CrowdStep's "overlapping") the
+// nearest ones go unseen and bodies overlap.
 constexpr float kMaxAgentRadius = 0.8f;
 constexpr float kSettleTime = 0.25f;  // seconds a moved footprint must keep still
 constexpr int kQueryNodes = 2048;
+constexpr unsigned char kBaseFlags =
+    DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_TOPO;
 
 const float* F(const Vec3& v) {
   return &v.x;
@@ -136,7 +142,8 @@ void Configure(dtCrowd& crowd) {
 
 }  // namespace
 
-// Crowd parameters from an agent's sanitised fields.
+// Crowd parameters from an agent's sanitised fields. The flags that change
+// from step to step are SetStepFlags' business.
 void NavWorld::FillParams(const NavAgent::Applied& ap, dtCrowdAgentParams& p) {
   p.radius = ap.radius;
   p.height = ap.height;
@@ -148,12 +155,28 @@ void NavWorld::FillParams(const NavAgent::Applied& ap, dtCrowdAgentParams& p) {
   p.collisionQueryRange = std::max(1.0f, ap.radius * 6.0f);
   p.pathOptimizationRange = std::max(2.0f, ap.radius * 30.0f);
   p.separationWeight = 2.0f;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_TOPO;
-  if (ap.shortcut) p.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
-  if (ap.avoidance != NavAgent::Avoidance::None && !ap.finalApproach) {
-    p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
-    p.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(ap.avoidance) - 1);
+  p.updateFlags = kBaseFlags;
+  p.obstacleAvoidanceType = 0;
+}
+
+void NavWorld::SetStepFlags(const NavAgent& a, dtCrowdAgent& ag) {
+  unsigned char flags = kBaseFlags;
+  if (a.shortcut_) flags |= DT_CROWD_OPTIMIZE_VIS;
+  // Velocity sampling only pays for an agent on its way with someone to
+  // dodge. One that had no neighbour within its query range last step walks
+  // its desired velocity, which is what the sampling would pick (walls are
+  // the corridor's job); a newcomer at the edge of the range is dodged one
+  // step later, 0.1 units at walking pace. One standing (arrived, or waiting
+  // for its path) stays put and is pushed aside on contact, as a queue stands.
+  if (a.applied_.avoidance != NavAgent::Avoidance::None && !a.finalApproach_ && ag.nneis > 0 &&
+      ag.targetState == DT_CROWDAGENT_TARGET_VALID) {
+    flags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    ag.params.obstacleAvoidanceType =
+        static_cast<unsigned char>(static_cast<int>(a.applied_.avoidance) - 1);
   }
+  // Straight into the crowd's copy: a parameter update per agent and step
+  // would copy the whole block for one byte.
+  ag.params.updateFlags = flags;
 }
 
 NavWorld::NavWorld() : settingsHash_(HashSettings(settings_)) {}
@@ -516,8 +539,6 @@ void NavWorld::ApplyParameters(NavAgent& a, bool force) {
   if (static_cast<int>(want.avoidance) < 0 || static_cast<int>(want.avoidance) > 4)
     want.avoidance = NavAgent::Avoidance::Low;
   want.stopped = a.isStopped;
-  want.finalApproach = a.finalApproach_;
-  want.shortcut = a.shortcut_;
   if (!force && want == a.applied_) return;
   a.applied_ = want;
   if (!crowd_ || a.crowdIndex_ < 0) return;
@@ -559,12 +580,14 @@ void NavWorld::SyncAgent(NavAgent& a, size_t ordinal) {
   }
   if (a.requestDirty_) IssueRequest(a);
   a.finalApproach_ = InFinalApproach(*crowd_->getAgent(a.crowdIndex_));
-  // The look-ahead shortcut (a raycast along the path) runs for a quarter of
-  // the agents each step, in turn: paths stay as straight at a quarter of
+  // The look-ahead shortcut (a raycast along the path) runs for an eighth of
+  // the agents each step, in turn: paths stay as straight at an eighth of
   // the price.
-  a.shortcut_ = ((stepCount_ + ordinal) & 3) == 0;
+  a.shortcut_ = ((stepCount_ + ordinal) & 7) == 0;
   ApplyParameters(a, false);
-  a.stepStart_ = V(crowd_->getAgent(a.crowdIndex_)->npos);
+  dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowdIndex_);
+  SetStepFlags(a, *ag);
+  a.stepStart_ = V(ag->npos);
 }
 
 void NavWorld::IssueRequest(NavAgent& a) {
@@ -681,8 +704,12 @@ void NavWorld::FinishStep(NavAgent& a, float dt) {
     if (glm::dot(flat, flat) > 1e-4f) {
       const float target = std::atan2(flat.x, flat.y) * kRadToDeg;
       const float next = MoveTowardsAngle(yaw, target, std::max(0.0f, a.angularSpeed) * dt);
-      turn = std::fabs(next - yaw) > 1e-4f;
-      yaw = next;
+      // Smaller turns wait until they add up: walking straight then leaves
+      // the rotation, and everything computed from it, untouched.
+      if (std::fabs(next - yaw) > kMinTurn) {
+        turn = true;
+        yaw = next;
+      }
     }
   }
   if (move) t.SetPosition(pos);

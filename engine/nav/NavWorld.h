@@ -15,6 +15,7 @@
 #include "engine/nav/NavMeshCache.h"
 
 class dtCrowd;
+struct dtCrowdAgent;
 struct dtCrowdAgentParams;
 class dtNavMesh;
 class dtNavMeshQuery;
@@ -111,6 +112,7 @@ class NavWorld {
   void SyncAgent(NavAgent& agent, size_t ordinal);
   void ApplyParameters(NavAgent& agent, bool force);
   static void FillParams(const NavAgent::Applied& applied, dtCrowdAgentParams& params);
+  static void SetStepFlags(const NavAgent& agent, dtCrowdAgent& crowdAgent);
   void IssueRequest(NavAgent& agent);
   void FinishStep(NavAgent& agent, float dt);
   void StopAgent(NavAgent& agent, bool arrived);

@@ -399,5 +399,82 @@ TEST(NavAgentTest, AgentsSteerAroundANonCarvingObstacle) {
   EXPECT_GT(closest, 0.6f);  // radii 0.4 + 0.4
 }
 
+// One agent's path, frame by frame, with the given avoidance, on open ground
+// round a box; `other` adds a second agent walking the other way.
+std::vector<Vec3> Track(NavAgent::Avoidance avoidance, bool other) {
+  SimFixture sim;
+  AddGround(sim, Vec3(0), 30, 30);
+  AddBox(sim, Vec3(0, 1, 3), Vec3(2, 2, 2));
+  NavAgent& a = AddAgent(sim, Vec3(-8, 0, 1), "A");
+  a.avoidance = avoidance;
+  a.SetDestination(Vec3(8, 0, 1.5f));
+  if (other) {
+    NavAgent& b = AddAgent(sim, Vec3(8, 0, 1.55f), "B");
+    b.avoidance = avoidance;
+    b.SetDestination(Vec3(-8, 0, 1));
+  }
+  std::vector<Vec3> out;
+  for (int i = 0; i < 300; ++i) {
+    sim.Frame();
+    out.push_back(PositionOf(a));
+  }
+  return out;
+}
+
+float LargestGap(const std::vector<Vec3>& a, const std::vector<Vec3>& b) {
+  float gap = 0;
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) gap = std::max(gap, Flat(a[i], b[i]));
+  return gap;
+}
+
+TEST(NavAgentTest, WithNobodyNearAnyAvoidanceLevelWalksTheSameLineAsNone) {
+  // Velocity sampling has nothing to dodge, so it must not bend the walk.
+  const std::vector<Vec3> plain = Track(NavAgent::Avoidance::None, false);
+  ASSERT_GT(Flat(plain.front(), plain.back()), 10.0f) << "the walk gets somewhere";
+  for (NavAgent::Avoidance level : {NavAgent::Avoidance::Low, NavAgent::Avoidance::Medium,
+                                    NavAgent::Avoidance::Good, NavAgent::Avoidance::High}) {
+    EXPECT_LT(LargestGap(Track(level, false), plain), 1e-4f) << "level " << static_cast<int>(level);
+  }
+}
+
+TEST(NavAgentTest, AvoidanceStillDodgesOnceSomeoneComesNear) {
+  const std::vector<Vec3> plain = Track(NavAgent::Avoidance::None, true);
+  const std::vector<Vec3> dodging = Track(NavAgent::Avoidance::Low, true);
+  EXPECT_GT(LargestGap(dodging, plain), 0.05f) << "avoidance changed nothing with a neighbour";
+}
+
+TEST(NavAgentTest, AfterTurningTheHeadingMatchesTheWalkToATenthOfADegree) {
+  SimFixture sim;
+  AddGround(sim, Vec3(0), 40, 40);
+  NavAgent& agent = AddAgent(sim, Vec3(0, 0, 0));
+  agent.SetDestination(Vec3(-15, 0, -10));
+  sim.Frames(120);
+  ASSERT_TRUE(agent.hasPath());
+  const float walk = std::atan2(-15.0f, -10.0f) * kRadToDeg;
+  EXPECT_NEAR(NavLayout::YawDegrees(agent.transform().rotation()), walk, 0.1f);
+}
+
+TEST(NavAgentTest, AnAgentStandingAtItsGoalKeepsStillForAWalkerPassingClear) {
+  // A queue stands: nobody in it shuffles aside for someone walking past.
+  SimFixture sim;
+  AddGround(sim, Vec3(0), 30, 30);
+  NavAgent& standing = AddAgent(sim, Vec3(-1, 0, 0), "Standing");
+  standing.SetDestination(Vec3(0, 0, 0));
+  sim.Frames(120);
+  ASSERT_FALSE(standing.hasPath());
+  const Vec3 spot = PositionOf(standing);
+  NavAgent& walker = AddAgent(sim, Vec3(-8, 0, 1.1f), "Walker");
+  walker.SetDestination(Vec3(8, 0, 1.1f));
+  float closest = 1e9f, drift = 0;
+  ASSERT_TRUE(RunUntil(
+      sim, 10.0, [&] { return !walker.hasPath(); },
+      [&] {
+        closest = std::min(closest, Flat(PositionOf(walker), PositionOf(standing)));
+        drift = std::max(drift, Flat(PositionOf(standing), spot));
+      }));
+  EXPECT_GT(closest, 0.8f) << "the walker passes clear";
+  EXPECT_LT(drift, 0.01f);
+}
+
 }  // namespace
 }  // namespace gf
