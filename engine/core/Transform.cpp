@@ -10,15 +10,24 @@
 namespace gf {
 
 void Transform::Invalidate() {
+  // A descendant's change count adds this one in, so it moves without a walk
+  // down; the walk only marks world poses stale, and stops at a dirty
+  // transform (a dirty one's descendants are dirty already: a refresh always
+  // refreshes the ancestors first).
   ++changeCount_;
-  if (worldDirty_) {
-    // Descendants of a dirty transform are dirty already, but their change
-    // counts must still move for systems that watch them.
-    for (Transform* c : children_) c->Invalidate();
-    return;
-  }
+  MarkDirty();
+}
+
+void Transform::MarkDirty() {
+  if (worldDirty_) return;
   worldDirty_ = true;
-  for (Transform* c : children_) c->Invalidate();
+  for (Transform* c : children_) c->MarkDirty();
+}
+
+uint32_t Transform::changeCount() const {
+  uint32_t sum = changeCount_;
+  for (const Transform* t = parent_; t; t = t->parent_) sum += t->changeCount_;
+  return sum;
 }
 
 void Transform::RefreshWorld() const {
@@ -145,6 +154,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   const Vec3 worldPos = position();
   const Quat worldRot = rotation();
   const Vec3 worldScale = lossyScale();
+  const uint32_t countBefore = changeCount();
 
   World& world = object_->world();
   const bool wasActive = object_->activeInHierarchy_;
@@ -160,6 +170,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   } else {
     world.AttachRoot(*object_);
   }
+  // The count sums the chain, which just changed: set it so that it reads
+  // the count before, then let the move below add one (wrapping is fine, only
+  // equality is ever asked).
+  changeCount_ += countBefore - changeCount();
 
   if (worldPositionStays) {
     SetPosition(worldPos);

@@ -67,13 +67,14 @@ class Transform {
 
   // Bumped whenever this transform's world pose may have changed; lets
   // systems such as physics skip objects that did not move.
-  uint32_t changeCount() const { return changeCount_; }
+  uint32_t changeCount() const;
 
  private:
   friend class SceneObject;
   friend class World;
   explicit Transform(SceneObject* object) : object_(object) {}
   void Invalidate();
+  void MarkDirty();
   void RefreshWorld() const;
 
   SceneObject* object_;
