@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,39 @@ TEST(TransformTest, WorldPoseFollowsParentsAndSurvivesReparenting) {
   child->transform().SetParent(nullptr, /*worldPositionStays=*/true);
   EXPECT_NEAR(child->transform().position().x, 12, 1e-4);
   EXPECT_NEAR(child->transform().localEulerAngles().y, 90, 1e-3);
+}
+
+TEST(TransformTest, EveryMoveOfAnAncestorOrAReparentingGivesANewChangeCount) {
+  SimFixture sim;
+  SceneObject* top = sim.Create("Top");
+  SceneObject* mid = sim.Create("Mid", top);
+  SceneObject* leaf = sim.Create("Leaf", mid);
+  Transform& t = leaf->transform();
+  std::set<uint32_t> seen{t.changeCount()};
+  auto changed = [&](const char* what) {
+    EXPECT_TRUE(seen.insert(t.changeCount()).second) << what << ": the leaf's count did not move";
+  };
+  top->transform().SetLocalPosition({1, 0, 0});
+  changed("the top moved");
+  // Moved again before anything read a pose: the leaf is stale already and
+  // must still see both the second move and its count change.
+  top->transform().SetLocalPosition({5, 0, 0});
+  changed("the top moved again");
+  EXPECT_NEAR(t.position().x, 5, 1e-5);
+  mid->transform().SetLocalEulerAngles({0, 90, 0});
+  changed("the middle turned");
+  t.SetParent(nullptr, /*worldPositionStays=*/true);
+  changed("the leaf left");
+  EXPECT_NEAR(t.position().x, 5, 1e-5);
+  t.SetParent(&top->transform(), /*worldPositionStays=*/true);
+  changed("the leaf came back under the top");
+  EXPECT_NEAR(t.position().x, 5, 1e-5);  // read: the leaf's pose is fresh now
+  top->transform().SetLocalPosition({7, 0, 0});
+  changed("its new parent moved");
+  EXPECT_NEAR(t.position().x, 7, 1e-5);
+  const uint32_t still = t.changeCount();
+  EXPECT_EQ(t.position().x, t.position().x);
+  EXPECT_EQ(t.changeCount(), still) << "reading a pose is no change";
 }
 
 TEST(TransformTest, SiblingIndexMovesAChildAndShiftsTheOthers) {
