@@ -266,6 +266,32 @@ Vec3 RoundAmount(MeshShape shape, const Vec3& size, float radius) {
   }
 }
 
+bool LitPerFace(MeshKind kind) {
+  switch (kind) {
+    case MeshKind::box:
+    case MeshKind::plane:
+    case MeshKind::wedge:
+    case MeshKind::cylinder:
+    case MeshKind::cylinderLow:
+    case MeshKind::cone:
+    case MeshKind::coneLow:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::vector<MeshVertex> WithFaceNormals(std::vector<MeshVertex> triangles) {
+  for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+    const Vec3 a = triangles[i].base, b = triangles[i + 1].base, c = triangles[i + 2].base;
+    const Vec3 cross = glm::cross(b - a, c - a);
+    const float length = glm::length(cross);
+    const Vec3 n = length > 0 ? cross / length : Vec3(0);
+    for (size_t k = 0; k < 3; ++k) triangles[i + k].roundDirection = n;
+  }
+  return triangles;
+}
+
 void IndexMesh(const std::vector<MeshVertex>& triangles, std::vector<MeshVertex>& vertices,
                std::vector<uint32_t>& indices) {
   struct Key {

@@ -57,6 +57,14 @@ MeshKind DetailFor(MeshKind kind, float pixels);
 // rounded box, wall width of a ring; ignored by other shapes).
 Vec3 RoundAmount(MeshShape shape, const Vec3& size, float radius);
 
+// Meshes whose parts are never rounded (RoundAmount is zero for their
+// shapes), so a face's direction in the unit shape is fixed and can be lit
+// once per face in the vertex stage instead of once per pixel.
+bool LitPerFace(MeshKind kind);
+// The same triangles with each corner's roundDirection replaced by its
+// triangle's outward unit normal (unit-shape space), for LitPerFace meshes.
+std::vector<MeshVertex> WithFaceNormals(std::vector<MeshVertex> triangles);
+
 // Non-indexed triangles with outward faces (the cross product of the first two
 // edges points out of the shape), ready for flat shading.
 std::vector<MeshVertex> BuildMesh(MeshKind kind);

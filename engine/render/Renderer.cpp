@@ -291,36 +291,11 @@ void Renderer::Render(const World& world, const UiSystem* ui, int width, int hei
   const CameraView& view = cameras_.Update(world, deltaTime);
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
   const Mat4 viewProjection = view.ProjectionMatrix(aspect) * view.ViewMatrix();
-  collector_.SetDetailView(
-      view.position, view.rotation * Vec3(0, 0, 1),
-      static_cast<float>(height) * 0.5f / std::tan(view.fieldOfView * 0.5f * kDegToRad));
-  if (view.hasCamera)
-    collector_.Collect(world, Frustum(viewProjection));
-  else
-    collector_.Clear();
-  sceneRenderer_.Draw(collector_, view, SceneLighting::For(world), width, height, true, stats_);
-
+  // The overlay is built first: a solid panel over the whole screen (a
+  // loading screen) hides the world and everything before it, and the
+  // frame then starts from a clear to its colour instead of filling it.
   CollectEmitters(world);
-  worldUi_.Clear();
   overlayUi_.Clear();
-  if (ui && view.hasCamera) {
-    for (const UiCanvasView& canvas : ui->canvases()) {
-      if (canvas.renderMode != Canvas::RenderMode::WorldSpace) continue;
-      worldUi_.SetCanvasTransform(WorldCanvasMatrix(canvas, view.rotation));
-      for (const UiDrawItem& item : ui->ItemsOf(canvas)) {
-        if (!item.visible) continue;
-        if (item.kind == UiDrawItem::Kind::Image && item.image)
-          worldUi_.AddImage(item, atlas_);
-        else if (item.kind == UiDrawItem::Kind::Text && item.text)
-          worldUi_.AddText(item, font_, atlas_);
-      }
-    }
-  }
-  if (view.hasCamera)
-    for (size_t i = 0; i < emitters_.size(); ++i)
-      if (!emitterCanvases_[i]) AddParticles(*emitters_[i], false, 1.0f, view.rotation);
-  uiRenderer_.Draw(worldUi_, atlas_, viewProjection, true, stats_);
-
   if (ui) {
     for (const UiCanvasView& canvas : ui->canvases()) {
       if (canvas.renderMode != Canvas::RenderMode::ScreenSpaceOverlay) continue;
@@ -338,9 +313,50 @@ void Renderer::Render(const World& world, const UiSystem* ui, int width, int hei
           AddParticles(*emitters_[i], true, canvas.scaleFactor, view.rotation);
     }
   }
+  Color cover(0);
+  const SpriteInfo* white = atlas_.Find("ui/white");
+  const size_t overlayStart =
+      overlayUi_.OpaqueCover(Vec2(static_cast<float>(width), static_cast<float>(height)),
+                             white ? *white : atlas_.white(), cover);
+  worldUi_.Clear();
+  if (overlayStart > 0) {
+    glViewport(0, 0, width, height);
+    glClearColor(cover.x, cover.y, cover.z, cover.w);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    collector_.Clear();
+  } else {
+    collector_.SetDetailView(
+        view.position, view.rotation * Vec3(0, 0, 1),
+        static_cast<float>(height) * 0.5f / std::tan(view.fieldOfView * 0.5f * kDegToRad));
+    if (view.hasCamera)
+      collector_.Collect(world, Frustum(viewProjection));
+    else
+      collector_.Clear();
+    sceneRenderer_.Draw(collector_, view, SceneLighting::For(world), width, height, true, stats_);
+
+    if (ui && view.hasCamera) {
+      for (const UiCanvasView& canvas : ui->canvases()) {
+        if (canvas.renderMode != Canvas::RenderMode::WorldSpace) continue;
+        worldUi_.SetCanvasTransform(WorldCanvasMatrix(canvas, view.rotation));
+        for (const UiDrawItem& item : ui->ItemsOf(canvas)) {
+          if (!item.visible) continue;
+          if (item.kind == UiDrawItem::Kind::Image && item.image)
+            worldUi_.AddImage(item, atlas_);
+          else if (item.kind == UiDrawItem::Kind::Text && item.text)
+            worldUi_.AddText(item, font_, atlas_);
+        }
+      }
+    }
+    if (view.hasCamera)
+      for (size_t i = 0; i < emitters_.size(); ++i)
+        if (!emitterCanvases_[i]) AddParticles(*emitters_[i], false, 1.0f, view.rotation);
+    uiRenderer_.Draw(worldUi_, atlas_, viewProjection, true, stats_);
+  }
+
   const Mat4 screen =
       glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
-  uiRenderer_.Draw(overlayUi_, atlas_, screen, false, stats_);
+  uiRenderer_.Draw(overlayUi_, atlas_, screen, false, stats_, overlayStart);
 }
 
 }  // namespace gf

@@ -143,6 +143,8 @@ void SceneCollector::Emit(const CompiledModel& model, const Mat4& world, const C
     inst.round[3] = 0;
     const Color color = part.tint ? part.color * tint : part.color;
     for (int i = 0; i < 4; ++i) inst.color[i] = ToByte(color[i]);
+    // Blended at alpha 0 without writing depth, it would change no pixel.
+    if (part.material == PartMaterial::transparent && inst.color[3] == 0) continue;
     groups_[static_cast<size_t>(GroupIndex(mesh, part.material, backdrop))].push_back(inst);
   }
 }

@@ -22,18 +22,37 @@ void SetInstanceAttributes(size_t firstInstance) {
 
 }  // namespace
 
+bool SceneRenderer::ModelProgram::Build(const char* name, const char* vertex, const char* fragment,
+                                        std::string& error) {
+  program = ShaderProgram::Build(name, vertex, fragment, error);
+  if (!program) return false;
+  viewProjection = program.Uniform("uViewProjection");
+  cameraPosition = program.Uniform("uCameraPosition");
+  sunDirection = program.Uniform("uSunDirection");
+  sunColor = program.Uniform("uSunColor");
+  skyColor = program.Uniform("uSkyColor");
+  groundColor = program.Uniform("uGroundColor");
+  unlit = program.Uniform("uUnlit");
+  return true;
+}
+
+void SceneRenderer::ModelProgram::Set(const Mat4& m, const CameraView& view,
+                                      const LightingSettings& light) {
+  program.Use();
+  glUniformMatrix4fv(viewProjection, 1, GL_FALSE, &m[0][0]);
+  glUniform3fv(cameraPosition, 1, &view.position[0]);
+  glUniform3fv(sunDirection, 1, &light.sunDirection[0]);
+  glUniform3fv(sunColor, 1, &light.sunColor[0]);
+  glUniform3fv(skyColor, 1, &light.skyColor[0]);
+  glUniform3fv(groundColor, 1, &light.groundColor[0]);
+}
+
 bool SceneRenderer::Init(std::string& error) {
-  model_ = ShaderProgram::Build("model", shaders::kModelVertex, shaders::kModelFragment, error);
-  if (!model_) return false;
+  if (!model_.Build("model", shaders::kModelVertex, shaders::kModelFragment, error)) return false;
+  if (!faceted_.Build("faceted", shaders::kFacetedVertex, shaders::kFacetedFragment, error))
+    return false;
   shadow_ = ShaderProgram::Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error);
   if (!shadow_) return false;
-  uViewProjection_ = model_.Uniform("uViewProjection");
-  uCameraPosition_ = model_.Uniform("uCameraPosition");
-  uSunDirection_ = model_.Uniform("uSunDirection");
-  uSunColor_ = model_.Uniform("uSunColor");
-  uSkyColor_ = model_.Uniform("uSkyColor");
-  uGroundColor_ = model_.Uniform("uGroundColor");
-  uUnlit_ = model_.Uniform("uUnlit");
   uShadowViewProjection_ = shadow_.Uniform("uViewProjection");
   uShadowStrength_ = shadow_.Uniform("uStrength");
 
@@ -42,7 +61,11 @@ bool SceneRenderer::Init(std::string& error) {
   std::vector<uint32_t> indices;
   for (int k = 0; k < static_cast<int>(MeshKind::count); ++k) {
     const size_t first = indices.size();
-    IndexMesh(BuildMesh(static_cast<MeshKind>(k)), vertices, indices);
+    const MeshKind kind = static_cast<MeshKind>(k);
+    // Corners of a faceted mesh carry their face's normal where rounded
+    // meshes carry their rounding direction.
+    IndexMesh(LitPerFace(kind) ? WithFaceNormals(BuildMesh(kind)) : BuildMesh(kind), vertices,
+              indices);
     meshes_[static_cast<size_t>(k)] = {first, static_cast<GLsizei>(indices.size() - first)};
   }
   const std::vector<uint16_t> shortIndices(indices.begin(), indices.end());
@@ -105,6 +128,41 @@ void SceneRenderer::DrawGroup(const SceneCollector& scene, int group, size_t& of
   ++stats.drawCalls;
 }
 
+void SceneRenderer::DrawPass(const SceneCollector& scene, bool transparent,
+                             const Mat4& viewProjection, const CameraView& view,
+                             const LightingSettings& light, RenderStats& stats) {
+  ModelProgram* current = nullptr;
+  bool modelSet = false, facetedSet = false;
+  float unlit = -1;
+  // Offsets follow the upload order: group by group.
+  size_t offset = 0;
+  for (int g = 0; g < SceneCollector::kGroupCount; ++g) {
+    const PartMaterial material = SceneCollector::GroupMaterial(g);
+    if ((material == PartMaterial::transparent) != transparent || scene.group(g).empty()) {
+      offset += scene.group(g).size();
+      continue;
+    }
+    ModelProgram* wanted = LitPerFace(SceneCollector::GroupMesh(g)) ? &faceted_ : &model_;
+    if (wanted != current) {
+      bool& set = wanted == &faceted_ ? facetedSet : modelSet;
+      if (set) {
+        wanted->program.Use();
+      } else {
+        wanted->Set(viewProjection, view, light);
+        set = true;
+      }
+      current = wanted;
+      unlit = -1;
+    }
+    const float groupUnlit = material == PartMaterial::unlit ? 1.0f : 0.0f;
+    if (groupUnlit != unlit) {
+      glUniform1f(current->unlit, groupUnlit);
+      unlit = groupUnlit;
+    }
+    DrawGroup(scene, g, offset, stats);
+  }
+}
+
 void SceneRenderer::Draw(const SceneCollector& scene, const CameraView& view,
                          const LightingSettings& light, int width, int height, bool clear,
                          RenderStats& stats, int x, int y) {
@@ -141,28 +199,10 @@ void SceneRenderer::Draw(const SceneCollector& scene, const CameraView& view,
       at += instances.size();
     }
 
-    model_.Use();
-    glUniformMatrix4fv(uViewProjection_, 1, GL_FALSE, &viewProjection[0][0]);
-    glUniform3fv(uCameraPosition_, 1, &view.position[0]);
-    glUniform3fv(uSunDirection_, 1, &light.sunDirection[0]);
-    glUniform3fv(uSunColor_, 1, &light.sunColor[0]);
-    glUniform3fv(uSkyColor_, 1, &light.skyColor[0]);
-    glUniform3fv(uGroundColor_, 1, &light.groundColor[0]);
     glBindVertexArray(modelArray_.id());
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-
-    // Offsets follow the upload order: group by group.
-    size_t offset = 0;
-    for (int g = 0; g < SceneCollector::kGroupCount; ++g) {
-      const PartMaterial material = SceneCollector::GroupMaterial(g);
-      if (material == PartMaterial::transparent) {
-        offset += scene.group(g).size();
-        continue;
-      }
-      glUniform1f(uUnlit_, material == PartMaterial::unlit ? 1.0f : 0.0f);
-      DrawGroup(scene, g, offset, stats);
-    }
+    DrawPass(scene, false, viewProjection, view, light, stats);
   }
 
   const auto& shadows = scene.shadows();
@@ -195,21 +235,12 @@ void SceneRenderer::Draw(const SceneCollector& scene, const CameraView& view,
       if (SceneCollector::GroupMaterial(g) == PartMaterial::transparent && !scene.group(g).empty())
         any = true;
     if (any) {
-      model_.Use();
-      glUniform1f(uUnlit_, 0.0f);
       glBindVertexArray(modelArray_.id());
       glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
       glDepthMask(GL_FALSE);
-      size_t offset = 0;
-      for (int g = 0; g < SceneCollector::kGroupCount; ++g) {
-        if (SceneCollector::GroupMaterial(g) != PartMaterial::transparent) {
-          offset += scene.group(g).size();
-          continue;
-        }
-        DrawGroup(scene, g, offset, stats);
-      }
+      DrawPass(scene, true, viewProjection, view, light, stats);
     }
   }
   stats.culled += scene.culledCount();

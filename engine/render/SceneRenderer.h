@@ -31,9 +31,22 @@ class SceneRenderer {
     size_t firstIndex = 0;
     GLsizei count = 0;
   };
+  // A model program and where its uniforms are.
+  struct ModelProgram {
+    ShaderProgram program;
+    GLint viewProjection = -1, cameraPosition = -1, sunDirection = -1, sunColor = -1, skyColor = -1,
+          groundColor = -1, unlit = -1;
+    bool Build(const char* name, const char* vertex, const char* fragment, std::string& error);
+    void Set(const Mat4& viewProjection, const CameraView& view, const LightingSettings& light);
+  };
   void DrawGroup(const SceneCollector& scene, int group, size_t& offset, RenderStats& stats);
+  // Draws the groups of one pass (opaque or transparent), each with the
+  // program its mesh is lit by, switching programs only when that changes.
+  void DrawPass(const SceneCollector& scene, bool transparent, const Mat4& viewProjection,
+                const CameraView& view, const LightingSettings& light, RenderStats& stats);
 
-  ShaderProgram model_;
+  ModelProgram model_;    // lit per pixel (rounded meshes)
+  ModelProgram faceted_;  // lit per face (LitPerFace meshes)
   ShaderProgram shadow_;
   GlBuffer meshBuffer_;
   GlBuffer indexBuffer_;
@@ -45,9 +58,7 @@ class SceneRenderer {
   std::array<MeshRange, static_cast<size_t>(MeshKind::count)> meshes_{};
   size_t instanceCapacity_ = 0;
   size_t shadowCapacity_ = 0;
-  GLint uViewProjection_ = -1, uCameraPosition_ = -1, uSunDirection_ = -1, uSunColor_ = -1,
-        uSkyColor_ = -1, uGroundColor_ = -1, uUnlit_ = -1, uShadowViewProjection_ = -1,
-        uShadowStrength_ = -1;
+  GLint uShadowViewProjection_ = -1, uShadowStrength_ = -1;
 };
 
 }  // namespace gf

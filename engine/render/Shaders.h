@@ -8,6 +8,9 @@ namespace gf::shaders {
 // so non-uniform scales and rounded deformations need no normal data).
 extern const char* const kModelVertex;
 extern const char* const kModelFragment;
+// Meshes with face normals (LitPerFace): lit per vertex, filled flat.
+extern const char* const kFacetedVertex;
+extern const char* const kFacetedFragment;
 
 // Instanced blob shadows: a soft dark disc on the ground.
 extern const char* const kShadowVertex;

@@ -45,6 +45,40 @@ void ClipEdge(std::vector<ClipVertex>& poly, int axis, float limit, bool keepBel
 
 }  // namespace
 
+size_t UiGeometry::OpaqueCover(Vec2 size, const SpriteInfo& white, Color& colour) const {
+  const Vec2 uvLo = glm::min(white.uvTopLeft, white.uvBottomRight);
+  const Vec2 uvHi = glm::max(white.uvTopLeft, white.uvBottomRight);
+  for (size_t end = vertices_.size() / 3 * 3; end >= 6; end -= 3) {
+    const UiVertex* q = &vertices_[end - 6];
+    bool solid = true;
+    Vec2 lo(1e30f), hi(-1e30f);
+    for (int i = 0; i < 6 && solid; ++i) {
+      const UiVertex& v = q[i];
+      solid = v.color[3] == 255 && v.params[0] < 0.5f &&
+              std::equal(v.color, v.color + 4, q[0].color) && v.uv.x >= uvLo.x &&
+              v.uv.x <= uvHi.x && v.uv.y >= uvLo.y && v.uv.y <= uvHi.y;
+      lo = glm::min(lo, Vec2(v.position));
+      hi = glm::max(hi, Vec2(v.position));
+    }
+    if (!solid || lo.x > 0 || lo.y > 0 || hi.x < size.x || hi.y < size.y) continue;
+    // Two triangles on the corners of their bounds whose areas add up to
+    // it tile it: nothing of the rectangle is left uncovered.
+    float area = 0;
+    bool corners = true;
+    for (int t = 0; t < 2; ++t) {
+      const Vec2 a(q[t * 3].position), b(q[t * 3 + 1].position), c(q[t * 3 + 2].position);
+      area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+      for (const Vec2& p : {a, b, c})
+        corners = corners && (p.x == lo.x || p.x == hi.x) && (p.y == lo.y || p.y == hi.y);
+    }
+    const float box = (hi.x - lo.x) * (hi.y - lo.y);
+    if (!corners || std::abs(area - box) > box * 1e-4f) continue;
+    colour = Color(q[0].color[0], q[0].color[1], q[0].color[2], 255) / 255.0f;
+    return end;
+  }
+  return 0;
+}
+
 void UiGeometry::SetElement(const Mat4& frame, bool clipped, const UiRect& clipRect) {
   frame_ = frame;
   clipped_ = clipped;

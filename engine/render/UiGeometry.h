@@ -51,6 +51,13 @@ class UiGeometry {
   // A quad of four corners in the draw's space (particles).
   void AddQuadDirect(const Vec3 corners[4], const SpriteInfo& sprite, const Color& color);
 
+  // Where drawing can start when a solid quad hides everything under it: the
+  // vertex after the last two triangles that together cover the rectangle
+  // (0, 0)–`size` of the draw's space with an opaque colour from the atlas's
+  // `white` texel, with that colour (premultiplied, alpha 1) in `colour`;
+  // 0 when nothing covers it all (only opaque white is known to be opaque).
+  size_t OpaqueCover(Vec2 size, const SpriteInfo& white, Color& colour) const;
+
   // Colour of text outlines.
   static constexpr Color kOutlineColor{0.12f, 0.10f, 0.10f, 0.9f};
   // Outline width, in em.

@@ -35,15 +35,16 @@ bool UiRenderer::Init(std::string& error) {
 }
 
 void UiRenderer::Draw(const UiGeometry& geometry, const UiAtlas& atlas, const Mat4& transform,
-                      bool depthTest, RenderStats& stats) {
+                      bool depthTest, RenderStats& stats, size_t firstVertex) {
   const auto& vertices = geometry.vertices();
-  if (vertices.empty()) return;
+  if (vertices.size() <= firstVertex) return;
+  const size_t count = vertices.size() - firstVertex;
   glBindBuffer(GL_ARRAY_BUFFER, buffer_.id());
-  if (vertices.size() > capacity_) capacity_ = vertices.size() + vertices.size() / 2;
+  if (count > capacity_) capacity_ = count + count / 2;
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(UiVertex)), nullptr,
                GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)),
-                  vertices.data());
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(UiVertex)),
+                  vertices.data() + firstVertex);
   program_.Use();
   glUniformMatrix4fv(uTransform_, 1, GL_FALSE, &transform[0][0]);
   glActiveTexture(GL_TEXTURE0);
@@ -58,9 +59,9 @@ void UiRenderer::Draw(const UiGeometry& geometry, const UiAtlas& atlas, const Ma
     glEnable(GL_DEPTH_TEST);
   else
     glDisable(GL_DEPTH_TEST);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
   ++stats.drawCalls;
-  stats.uiQuads += vertices.size() / 6;
+  stats.uiQuads += count / 6;
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

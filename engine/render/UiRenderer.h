@@ -17,9 +17,10 @@ class UiAtlas;
 class UiRenderer {
  public:
   bool Init(std::string& error);
-  // `transform`: the geometry's space to clip space.
+  // `transform`: the geometry's space to clip space. Vertices before
+  // `firstVertex` (a multiple of 3) are left out.
   void Draw(const UiGeometry& geometry, const UiAtlas& atlas, const Mat4& transform, bool depthTest,
-            RenderStats& stats);
+            RenderStats& stats, size_t firstVertex = 0);
 
  private:
   ShaderProgram program_;

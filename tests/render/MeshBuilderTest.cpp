@@ -145,5 +145,48 @@ TEST(MeshBuilderTest, APlaneFacesUp) {
   }
 }
 
+// Shapes whose parts may be rounded must keep their per-pixel lighting: the
+// face normals of the unit shape do not hold once the rounding moves the
+// corners. The rest carry one outward unit normal per triangle.
+TEST(MeshBuilderTest, FacetedMeshesAreTheUnroundedOnesAndCarryOutwardFaceNormals) {
+  struct Case {
+    MeshShape shape;
+    Vec3 size;
+    float radius;
+  };
+  const Case cases[] = {
+      {MeshShape::box, {1, 2, 3}, 0.1f},      {MeshShape::roundedBox, {1, 2, 3}, 0.1f},
+      {MeshShape::cylinder, {1, 2, 1}, 0.1f}, {MeshShape::cone, {1, 2, 1}, 0.1f},
+      {MeshShape::sphere, {1, 1, 1}, 0.1f},   {MeshShape::capsule, {0.3f, 1, 0.3f}, 0.1f},
+      {MeshShape::plane, {2, 0, 2}, 0.1f},    {MeshShape::ring, {2, 0.1f, 2}, 0.2f},
+      {MeshShape::wedge, {3, 1, 4}, 0.1f},
+  };
+  for (const Case& c : cases) {
+    const Vec3 round = RoundAmount(c.shape, glm::max(c.size, Vec3(1)), c.radius);
+    const bool rounded = round != Vec3(0);
+    const MeshKind finest = MeshKindFor(c.shape, round);
+    for (float pixels : {200.0f, 40.0f, 5.0f}) {
+      const MeshKind kind = DetailFor(finest, pixels);
+      SCOPED_TRACE(static_cast<int>(kind));
+      EXPECT_EQ(LitPerFace(kind), !rounded);
+      if (!LitPerFace(kind)) continue;
+      const auto mesh = WithFaceNormals(BuildMesh(kind));
+      ASSERT_FALSE(mesh.empty());
+      for (size_t i = 0; i + 2 < mesh.size(); i += 3) {
+        const Vec3 a = mesh[i].base, b = mesh[i + 1].base, d = mesh[i + 2].base;
+        const Vec3 n = mesh[i + 2].roundDirection;
+        EXPECT_EQ(mesh[i].roundDirection, n);
+        EXPECT_EQ(mesh[i + 1].roundDirection, n);
+        EXPECT_NEAR(glm::length(n), 1.0f, 1e-5f);
+        EXPECT_NEAR(glm::dot(n, b - a), 0.0f, 1e-5f);
+        EXPECT_NEAR(glm::dot(n, d - a), 0.0f, 1e-5f);
+        // Outward: every one of these is convex about the origin, and a
+        // plane faces up.
+        EXPECT_GT(glm::dot(n, (a + b + d) / 3.0f + Vec3(0, 1e-3f, 0)), 0.0f);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gf

@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/CameraRig.h"
 #include "engine/render/ModelRenderer.h"
+#include "engine/render/SceneLighting.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -88,6 +89,67 @@ TEST_F(OffscreenRendererTest, TheFixtureShowsGroundRedBoxAndSkyWhereTheCameraLoo
   // The shadow darkens the ground beside the box.
   const Color shaded = PixelAt(shot, FixtureScreenPoint({-1.3f, 0, -0.5f}));
   EXPECT_LT(shaded.y, ground.y - 0.05f) << Describe(shaded) << " vs " << Describe(ground);
+}
+
+// What a lit face of `color` with world normal `n` looks like under the
+// scene's light, worked out here rather than by the shaders.
+Color LitColour(const Color& color, Vec3 n, const LightingSettings& light) {
+  n = glm::normalize(n);
+  const float sun = std::max(glm::dot(n, -light.sunDirection), 0.0f);
+  const Vec3 ambient = glm::mix(Vec3(light.groundColor), Vec3(light.skyColor), n.y * 0.5f + 0.5f);
+  return Color(Vec3(color) * (ambient + Vec3(light.sunColor) * sun), 1.0f);
+}
+
+// A roof stretched unevenly and turned: its slope must be lit by the normal
+// of the stretched face (not the unit shape's, nor one turned the wrong way),
+// and an unlit part beside lit ones keeps its colour as is.
+TEST_F(OffscreenRendererTest, FacesAreLitByTheirStretchedSlopesAndUnlitPartsKeepTheirColour) {
+  sim_.LoadFixture("render_basic.json");
+  sim_.world().Find("RedBox")->SetActive(false);
+  const Color grey(0.6f, 0.6f, 0.6f, 1.0f), marker(0.9f, 0.2f, 0.7f, 1.0f);
+  // A dim sun and sky, so a lit face is far from its colour as is.
+  SceneObject* sky = sim_.Create("Light");
+  auto& lighting = sky->AddComponent<SceneLighting>();
+  lighting.sunColor = Color(0.3f, 0.25f, 0.2f, 1.0f);
+  lighting.skyColor = Color(0.35f, 0.4f, 0.45f, 1.0f);
+  SceneObject* roof = sim_.Create("Roof");
+  roof->transform().SetEulerAngles({0, 30, 0});
+  auto& parts = roof->AddComponent<ModelRenderer>().parts;
+  ModelPart wedge;
+  wedge.shape = MeshShape::wedge;
+  wedge.size = {3, 1, 4};
+  wedge.position = {0, 0.5f, 0};
+  wedge.color = grey;
+  parts.push_back(wedge);
+  // A round part between them in draw order takes the other program.
+  ModelPart ball;
+  ball.shape = MeshShape::sphere;
+  ball.size = Vec3(0.5f);
+  ball.position = {0, 1.2f, 0};
+  parts.push_back(ball);
+  SceneObject* sign = sim_.Create("Sign");
+  sign->transform().SetPosition({0, 0, 5});
+  ModelPart plate;
+  plate.size = {1, 1, 1};
+  plate.position = {0, 0.5f, 0};
+  plate.color = marker;
+  plate.material = PartMaterial::unlit;
+  sign->AddComponent<ModelRenderer>().parts.push_back(plate);
+
+  const Bitmap& shot = Shot();
+  const LightingSettings light = SceneLighting::For(sim_.world());
+  const Quat turn = EulerDegrees(Vec3(0, 30, 0));
+  // The slope facing the camera: the unit shape's normal (0, 1, -2) under
+  // the part's size (its inverse scale), then turned with the object.
+  const Vec3 slope = turn * (Vec3(0, 1, -2) / Vec3(3, 1, 4));
+  const Vec3 slopeMiddle = turn * Vec3(0, 0.5f, -1);
+  const Color seen = PixelAt(shot, FixtureScreenPoint(slopeMiddle));
+  const Color expected = LitColour(grey, slope, light);
+  ASSERT_LT(expected.x, grey.x - 0.1f);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NEAR(seen[i], expected[i], 2.5f / 255) << Describe(seen) << " vs " << Describe(expected);
+  const Color plateTop = PixelAt(shot, FixtureScreenPoint({0, 1, 5}));
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(plateTop[i], marker[i], 1.5f / 255) << Describe(plateTop);
 }
 
 TEST_F(OffscreenRendererTest, WithoutAMainCameraOnlyTheDefaultClearColourShows) {

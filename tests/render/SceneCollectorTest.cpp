@@ -176,5 +176,34 @@ TEST_F(SceneCollectorTest, DisabledRenderersAndInactiveObjectsDrawNothing) {
   EXPECT_EQ(collector_.instanceCount(), TomatoParts());
 }
 
+// Only a blended part faded right out is left out: alpha means nothing to
+// the others, and a trace of alpha still shows.
+TEST_F(SceneCollectorTest, TransparentPartsFadedToNothingAreLeftOut) {
+  struct Case {
+    PartMaterial material;
+    float alpha;  // of the part; the renderer's tint halves it again
+    bool drawn;
+  };
+  const Case cases[] = {
+      {PartMaterial::transparent, 0.0f, false}, {PartMaterial::transparent, 0.001f, false},
+      {PartMaterial::transparent, 0.01f, true}, {PartMaterial::lit, 0.0f, true},
+      {PartMaterial::unlit, 0.0f, true},
+  };
+  for (const Case& c : cases) {
+    SceneObject* o = sim_.Create("Glass");
+    auto& r = o->AddComponent<ModelRenderer>();
+    r.tint = Color(1, 1, 1, 0.5f);
+    ModelPart part;
+    part.material = c.material;
+    part.color = Color(0.2f, 0.6f, 1.0f, c.alpha);
+    part.tint = true;
+    r.parts.push_back(part);
+    collector_.Collect(sim_.world(), Frustum());
+    EXPECT_EQ(collector_.instanceCount(), c.drawn ? 1u : 0u)
+        << static_cast<int>(c.material) << " at alpha " << c.alpha;
+    o->SetActive(false);
+  }
+}
+
 }  // namespace
 }  // namespace gf

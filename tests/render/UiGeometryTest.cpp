@@ -157,5 +157,60 @@ TEST_F(UiGeometryTest, ColoursArePremultipliedAndTheCanvasScaleApplies) {
   EXPECT_EQ(v.color[3], 128);
 }
 
+TEST_F(UiGeometryTest, OnlyASolidWhiteQuadOverTheWholeTargetHidesWhatIsUnderIt) {
+  SpriteInfo white;
+  white.uvTopLeft = {0.5f, 0.5f};
+  white.uvBottomRight = {0.75f, 0.75f};
+  white.size = {8, 8};
+  const SpriteInfo other = Sprite(Vec4(0));
+  const Vec2 target(540, 960);
+  const UiRect full{{0, 0}, {540, 960}};
+  const Color green(0.5f, 0.75f, 0.25f, 1.0f);
+  struct Quad {
+    UiRect rect;
+    const SpriteInfo* sprite;
+    Color color;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Quad> quads;
+    size_t start;  // 0: nothing covers
+  };
+  const UiRect button{{100, 100}, {200, 80}};
+  const Color grey(0.4f, 0.4f, 0.4f, 1.0f);
+  const Case cases[] = {
+      {"the panel alone", {{full, &white, green}}, 6},
+      {"a button on the panel", {{full, &white, green}, {button, &white, grey}}, 6},
+      {"a button under the panel", {{button, &white, grey}, {full, &white, green}}, 12},
+      {"the later of two panels", {{full, &white, grey}, {full, &white, green}}, 12},
+      {"a panel past every edge", {{{{-10, -20}, {600, 1000}}, &white, green}}, 6},
+      {"one pixel short", {{{{0, 0}, {539, 960}}, &white, green}}, 0},
+      {"not quite opaque", {{full, &white, Color(0.5f, 0.75f, 0.25f, 0.98f)}}, 0},
+      {"a picture, not the white texel", {{full, &other, green}}, 0},
+      {"nothing", {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    geometry_.Clear();
+    for (const Quad& q : c.quads) geometry_.AddSprite(q.rect, *q.sprite, q.color, false);
+    Color colour(0);
+    EXPECT_EQ(geometry_.OpaqueCover(target, white, colour), c.start);
+    if (c.start == 0) continue;
+    // Premultiplied and opaque, as the quad would have left the pixels.
+    EXPECT_NEAR(colour.x, 0.5f, 1.0f / 255);
+    EXPECT_NEAR(colour.y, 0.75f, 1.0f / 255);
+    EXPECT_NEAR(colour.z, 0.25f, 1.0f / 255);
+    EXPECT_EQ(colour.w, 1.0f);
+  }
+  // A panel cut by its mask covers only what the mask leaves.
+  for (const UiRect& mask : {UiRect{{0, 0}, {540, 480}}, full}) {
+    geometry_.Clear();
+    geometry_.SetElement(Mat4(1.0f), true, mask);
+    geometry_.AddSprite(full, white, green, false);
+    Color colour(0);
+    EXPECT_EQ(geometry_.OpaqueCover(target, white, colour), mask.size.y < 960 ? 0u : 6u);
+  }
+}
+
 }  // namespace
 }  // namespace gf
