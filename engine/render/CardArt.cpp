@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <future>
 #include <memory>
 #include <string>
 
@@ -314,22 +313,14 @@ std::vector<SpriteArt> PaintCardSprites() {
   const Bitmap blank = PaintBlankFace();
   for (int i = 0; i < kCardFaceCount; ++i)
     out.push_back(Art("card/face_" + std::to_string(i), blank));
-  // Faces share nothing but what they read, so a few threads paint them
-  // (each face by one thread, whatever the timing) while this one paints the
-  // back: the window waits for the sprites.
+  // One thread: painters of their own would each keep a malloc arena of
+  // several megabytes resident for the rest of the run, for 10 ms saved
+  // beside a window that opens meanwhile anyway.
   const std::array<Picture, kCardFaceCount> pictures = Pictures();
-  constexpr int kPainters = 4;
-  const auto paintEvery = [&](int first) {
-    const auto grid = std::make_shared<SampledShape>();
-    for (int i = first; i < kCardFaceCount; i += kPainters)
-      PaintPicture(out[static_cast<size_t>(i)].pixels, pictures[static_cast<size_t>(i)], grid);
-  };
-  std::vector<std::future<void>> painters;
-  for (int k = 1; k < kPainters; ++k)
-    painters.push_back(std::async(std::launch::async, paintEvery, k));
-  paintEvery(0);
+  const auto grid = std::make_shared<SampledShape>();
+  for (int i = 0; i < kCardFaceCount; ++i)
+    PaintPicture(out[static_cast<size_t>(i)].pixels, pictures[static_cast<size_t>(i)], grid);
   SpriteArt back = Art("card/back", PaintBack());
-  for (std::future<void>& f : painters) f.get();
   out.insert(out.begin(), std::move(back));
   return out;
 }
