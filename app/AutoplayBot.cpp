@@ -531,7 +531,8 @@ bool AutoplayBot::ChooseTap(World& world, double time) {
       return true;
     }
 
-  if (miniGameBreaks && time >= nextMiniGame_ && StartTap(ButtonAt(world, "HUD/MiniGameButton"), "mini-game", time)) {
+  if (miniGameBreaks && time >= nextMiniGame_ &&
+      StartTap(ButtonAt(world, "HUD/MiniGameButton"), "mini-game", time)) {
     nextMiniGame_ = time + kMiniGameEvery;
     return true;
   }
