@@ -521,14 +521,15 @@ bool GameApp::WriteReport(double wallSeconds, std::string& error) const {
   for (const auto& [level, when] : GameStats::upgradeTimes) upgrades.push_back({level, when});
   report["upgrade_times"] = upgrades;
   report["skin"] = PlayerPrefSave::SkinCurrent();
-  // Cycles per animal and how long it has been in play, to see that none of
-  // them starves or stands blocked.
+  // Cycles and produce per animal and how long it has been in play, to see
+  // that none of them starves or stands blocked.
   nlohmann::ordered_json animals = nlohmann::ordered_json::object();
   if (GameManager::instance)
     for (const Animal* animal : GameManager::instance->ListAnimal)
       if (animal)
         animals[animal->gameObject().name()] = {
             {"cycles", animal->cyclesDone},
+            {"dropped", animal->unitsDropped},
             {"seconds", std::round((Time::time() - animal->startedAt) * 10.0) / 10.0}};
   report["animals"] = std::move(animals);
   // Hired staff by kind: how many now, how many of them busy now, and the

@@ -173,6 +173,7 @@ void Animal::Drop() {
   --currentHarvest;
   storageAnimal->AddItemInStorage();
   ++GameStats::unitsProduced;
+  ++unitsDropped;
   if (currentHarvest == 0) {
     ++GameStats::animalCycles;
     ++cyclesDone;

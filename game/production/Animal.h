@@ -43,6 +43,7 @@ class Animal : public BaseFarm, public UpgradeTarget {
   int totalHarvest = 4;  // replaced by the Stack track
   int currentHarvest = 0;
   int cyclesDone = 0;      // cycles finished since the scene started; not saved
+  int unitsDropped = 0;    // produce dropped since the scene started; not saved
   double startedAt = 0;    // game time of its start-up (bought, or the scene began)
   float timeHarvest = 20;  // seconds; replaced by the Speed track
   StatusAnimal statusAnimal = StatusAnimal::hungry;
