@@ -1,6 +1,76 @@
 #include "engine/render/Shaders.h"
 
+#include <string>
+
 namespace gf::shaders {
+
+namespace {
+
+// The models' one lighting rule, shared by the per-pixel and the per-face
+// programs: ambient between ground and sky by the normal's tilt, plus the
+// sun; the normal faces the camera; uUnlit blends to the plain colour.
+const char* const kModelLight = R"(
+uniform vec3 uCameraPosition;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
+uniform float uUnlit;
+vec3 Light(vec3 n, vec3 world, vec3 color) {
+  if (dot(n, uCameraPosition - world) < 0.0) n = -n;
+  float sun = max(dot(n, -uSunDirection), 0.0);
+  vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+  return mix(color * (ambient + uSunColor * sun), color, uUnlit);
+}
+)";
+
+std::string WithLight(const char* head, const char* body) {
+  return std::string(head) + kModelLight + body;
+}
+
+const std::string kModelFragmentText = WithLight(R"(#version 300 es
+precision highp float;
+)",
+                                                 R"(
+in vec3 vWorld;
+flat in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+  fragColor = vec4(Light(n, vWorld, vColor.rgb), vColor.a);
+}
+)");
+
+// The normal matrix of the instance is the cofactor matrix of its 3 × 3
+// part (columns a, b, c): the inverse transpose up to a scale, which the
+// normalize removes, so non-uniform scales and shears keep faces lit right.
+// A face's light depends only on its normal and on which side the camera is
+// (the same for every point of its plane), so each corner computes the
+// face's colour and the flat varying passes it on.
+const std::string kFacetedVertexText = WithLight(R"(#version 300 es
+layout(location = 0) in vec3 aBase;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iRow0;
+layout(location = 3) in vec4 iRow1;
+layout(location = 4) in vec4 iRow2;
+layout(location = 6) in vec4 iColor;
+uniform mat4 uViewProjection;
+)",
+                                                 R"(
+flat out vec4 vColor;
+void main() {
+  vec4 local = vec4(aBase * 0.5, 1.0);
+  vec3 world = vec3(dot(iRow0, local), dot(iRow1, local), dot(iRow2, local));
+  vec3 a = vec3(iRow0.x, iRow1.x, iRow2.x);
+  vec3 b = vec3(iRow0.y, iRow1.y, iRow2.y);
+  vec3 c = vec3(iRow0.z, iRow1.z, iRow2.z);
+  vec3 n = normalize(aNormal.x * cross(b, c) + aNormal.y * cross(c, a) + aNormal.z * cross(a, b));
+  vColor = vec4(Light(n, world, iColor.rgb), iColor.a);
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)");
+
+}  // namespace
 
 const char* const kModelVertex = R"(#version 300 es
 layout(location = 0) in vec3 aBase;
@@ -21,63 +91,8 @@ void main() {
 }
 )";
 
-const char* const kModelFragment = R"(#version 300 es
-precision highp float;
-in vec3 vWorld;
-flat in vec4 vColor;
-uniform vec3 uCameraPosition;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
-uniform vec3 uSkyColor;
-uniform vec3 uGroundColor;
-uniform float uUnlit;
-out vec4 fragColor;
-void main() {
-  vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-  if (dot(n, uCameraPosition - vWorld) < 0.0) n = -n;
-  float sun = max(dot(n, -uSunDirection), 0.0);
-  vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
-  vec3 lit = vColor.rgb * (ambient + uSunColor * sun);
-  fragColor = vec4(mix(lit, vColor.rgb, uUnlit), vColor.a);
-}
-)";
-
-// The normal matrix of the instance is the cofactor matrix of its 3 × 3
-// part (columns a, b, c): the inverse transpose up to a scale, which the
-// normalize removes, so non-uniform scales and shears keep faces lit right.
-// A face's light depends only on its normal and on which side the camera is
-// (the same for every point of its plane), so each corner computes the
-// face's colour and the flat varying passes it on.
-const char* const kFacetedVertex = R"(#version 300 es
-layout(location = 0) in vec3 aBase;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 iRow0;
-layout(location = 3) in vec4 iRow1;
-layout(location = 4) in vec4 iRow2;
-layout(location = 6) in vec4 iColor;
-uniform mat4 uViewProjection;
-uniform vec3 uCameraPosition;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
-uniform vec3 uSkyColor;
-uniform vec3 uGroundColor;
-uniform float uUnlit;
-flat out vec4 vColor;
-void main() {
-  vec4 local = vec4(aBase * 0.5, 1.0);
-  vec3 world = vec3(dot(iRow0, local), dot(iRow1, local), dot(iRow2, local));
-  vec3 a = vec3(iRow0.x, iRow1.x, iRow2.x);
-  vec3 b = vec3(iRow0.y, iRow1.y, iRow2.y);
-  vec3 c = vec3(iRow0.z, iRow1.z, iRow2.z);
-  vec3 n = normalize(aNormal.x * cross(b, c) + aNormal.y * cross(c, a) + aNormal.z * cross(a, b));
-  if (dot(n, uCameraPosition - world) < 0.0) n = -n;
-  float sun = max(dot(n, -uSunDirection), 0.0);
-  vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
-  vec3 lit = iColor.rgb * (ambient + uSunColor * sun);
-  vColor = vec4(mix(lit, iColor.rgb, uUnlit), iColor.a);
-  gl_Position = uViewProjection * vec4(world, 1.0);
-}
-)";
+const char* const kModelFragment = kModelFragmentText.c_str();
+const char* const kFacetedVertex = kFacetedVertexText.c_str();
 
 const char* const kFacetedFragment = R"(#version 300 es
 precision mediump float;
