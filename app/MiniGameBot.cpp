@@ -46,7 +46,7 @@ void MiniGameBot::Tick(World& world, double time) {
   }
   if (time >= nextLook_) {
     nextLook_ = time + kLookEvery;
-    Look(world, *game);
+    Look(*game);
   }
   if (time < nextTap_) return;
   if (game->won()) {
@@ -56,8 +56,7 @@ void MiniGameBot::Tick(World& world, double time) {
   if (ItemMatching* card = ChooseCard(world, *game)) Tap(*card, *card, time);
 }
 
-void MiniGameBot::Look(World& world, const CardManager& game) {
-  (void)world;
+void MiniGameBot::Look(const CardManager& game) {
   for (const ItemMatching* card : game.TotalCardCurrent)
     if (card && FaceReadable(*card)) Remember(*card);
 }
@@ -108,10 +107,9 @@ ItemMatching* MiniGameBot::ChooseCard(World& world, const CardManager& game) {
   }
   // Otherwise a card not seen yet, scanning the grid as it reads; failing
   // that, any other.
-  const std::vector<Transform*>& cells =
-      game.parentCard ? game.parentCard->children() : std::vector<Transform*>{};
+  if (!game.parentCard) return nullptr;
   ItemMatching* fallback = nullptr;
-  for (const Transform* cell : cells) {
+  for (const Transform* cell : game.parentCard->children()) {
     ItemMatching* card = cell->gameObject().GetComponent<ItemMatching>();
     if (!card || card->isComplete || card->isSelected || card->isAction) continue;
     if (!Known(*card)) return card;

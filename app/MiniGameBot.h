@@ -9,8 +9,10 @@
 namespace gf {
 
 class CardManager;
+class Component;
 class Input;
 class ItemMatching;
+class UiPointerHandler;
 class World;
 
 // Plays the card-matching mini-game through the pointer, as a person would:
@@ -39,13 +41,13 @@ class MiniGameBot {
     ObjectHandle card;
     std::string face;
   };
-  void Look(World& world, const CardManager& game);
+  void Look(const CardManager& game);
   void Remember(const ItemMatching& card);
   ItemMatching* Recall(World& world, const std::string& face, const ItemMatching* besides) const;
   bool Known(const ItemMatching& card) const;
   ItemMatching* ChooseCard(World& world, const CardManager& game);
   bool AnswerWin(CardManager& game, double time);
-  bool Tap(const class Component& target, const class UiPointerHandler& handler, double time);
+  bool Tap(const Component& target, const UiPointerHandler& handler, double time);
 
   Input& input_;
   ObjectHandle seenGame_;     // by handle: a reloaded scene may reuse the address
