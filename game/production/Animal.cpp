@@ -1,5 +1,6 @@
 #include "game/production/Animal.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/Animator.h"
@@ -28,14 +29,27 @@ namespace gf {
 
 namespace {
 constexpr float kArrival = 1.0f;
+
+// Every enabled animal, in the order it was enabled; the line at a feed pile
+// is read from it.
+std::vector<Animal*>& Enabled() {
+  static std::vector<Animal*> animals;
+  return animals;
 }
 
+uint64_t nextLineTicket = 0;
+}  // namespace
+
 void Animal::OnEnable() {
+  Enabled().push_back(this);
   Observer::EventDispatcher::Instance()->RegisterListener(
       EventID::UpgradeStats, Observer::EventCallback::Of(this, &Animal::UpgradeStats));
 }
 
 void Animal::OnDisable() {
+  std::vector<Animal*>& animals = Enabled();
+  animals.erase(std::remove(animals.begin(), animals.end(), this), animals.end());
+  lineTicket_ = 0;
   Observer::EventDispatcher::Instance()->RemoveListener(
       EventID::UpgradeStats, Observer::EventCallback::Of(this, &Animal::UpgradeStats));
 }
@@ -78,6 +92,7 @@ void Animal::RefreshCount() {
 
 void Animal::ChangeStatus(StatusAnimal status) {
   statusAnimal = status;
+  lineTicket_ = 0;  // a new meal, or done with this one: back of the line
   const Transform* destination = nullptr;
   if (status == StatusAnimal::hungry) {
     eatCurrent = 0;
@@ -110,7 +125,9 @@ void Animal::Update() {
 void Animal::Step() {
   switch (statusAnimal) {
     case StatusAnimal::hungry:
-      if (Arrived()) Eat();
+      if (!Arrived()) break;
+      if (lineTicket_ == 0) lineTicket_ = ++nextLineTicket;
+      Eat();
       break;
     case StatusAnimal::full:
       if (Arrived()) StartHarvestWait();
@@ -123,9 +140,23 @@ void Animal::Step() {
   }
 }
 
+int Animal::NeededAhead() const {
+  int needed = 0;
+  for (const Animal* other : Enabled()) {
+    // Only those standing at their spots now: one pushed away must not hold
+    // the feed from the others.
+    if (other == this || other->targetFood != targetFood || other->broken_ ||
+        other->statusAnimal != StatusAnimal::hungry || other->lineTicket_ == 0 ||
+        other->lineTicket_ > lineTicket_ || !other->Arrived())
+      continue;
+    needed += std::max(other->totalEat - other->eatCurrent, 0);
+  }
+  return needed;
+}
+
 void Animal::Eat() {
   PlayAnim("Idle");
-  if (targetFood->totalCurrent <= 0) return;
+  if (targetFood->totalCurrent <= NeededAhead()) return;
   // Idle and back again restarts the eating animation with every bite.
   PlayAnim("Eat");
   ++eatCurrent;

@@ -2,6 +2,7 @@
 
 #include <any>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ struct EnumNames<StatusAnimal> {
 // from the feed pile, walk to the resting spot and wait `timeHarvest`
 // seconds, then drop `totalHarvest` units into the produce pile and start
 // over. Nothing of the cycle is saved; every scene start begins hungry.
+//
+// Animals that share a feed pile eat in the order they reached their spots:
+// a unit goes to a later one only when those before it have what they still
+// need, so a short supply feeds whole meals in turn and none goes without.
 class Animal : public BaseFarm, public UpgradeTarget {
   GF_COMPONENT(Animal)
 
@@ -92,9 +97,14 @@ class Animal : public BaseFarm, public UpgradeTarget {
   void Drop();
   void Cry();
   bool Arrived() const;
+  // Units the animals in line before this one at the same pile still need.
+  int NeededAhead() const;
 
   float harvestLength_ = 0;  // the running countdown's own length, for the ring
   bool broken_ = false;      // scene references missing: the animal stands still
+  // Place in the line at the feed pile, taken on reaching the feeding spot
+  // hungry; 0 while not in line. Lower is earlier.
+  uint64_t lineTicket_ = 0;
 };
 
 }  // namespace gf

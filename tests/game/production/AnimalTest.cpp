@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "content/loader/ContentDatabase.h"
 #include "engine/core/Prefab.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/prefs/PrefsStore.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameStats.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/ui/EffectManager.h"
+#include "game/world/GameManager.h"
+#include "game/world/GameState.h"
+#include "game/world/GameStateManager.h"
 #include "tests/game/support/AnimalFixture.h"
 
 namespace gf {
@@ -27,6 +33,10 @@ std::vector<double> CountChanges(AnimalFixture& f, const StorageField& pile, dou
     last = pile.totalCurrent;
   }
   return at;
+}
+
+bool Near(const Animal& animal, const Transform& spot) {
+  return glm::distance(animal.transform().position(), spot.position()) <= 1.0f;
 }
 
 void ExpectStepsApart(const std::vector<double>& at, const char* what) {
@@ -101,6 +111,86 @@ TEST(AnimalTest, AProducePileWithRoomForOneHoldsTheRestUntilACarrierMakesRoom) {
   EXPECT_EQ(f.carrier().Count(), 1);
   EXPECT_EQ(f.produce->totalCurrent, 1);
   EXPECT_EQ(chicken.currentHarvest, 2) << "room made, exactly one more drops";
+}
+
+// Three hens at one pile that gets one meal each time it runs empty: each
+// meal goes whole to the hen longest in line, so they eat in turn.
+TEST(AnimalTest, AShortSupplyFeedsWholeMealsInTheOrderTheAnimalsCame) {
+  AnimalFixture f(12, 40);
+  PlayerPrefSave::SaveLevelUpgrade("Chicken", TypeActionUpgrade::Speed);  // 3 s
+  std::vector<Animal*> hens;
+  for (int i = 0; i < 3; ++i)
+    hens.push_back(&f.MakeAnimal("Hen" + std::to_string(i), 5, "Chicken", 1.5f * (i - 1)));
+  std::vector<std::string> meals;
+  std::vector<StatusAnimal> before(hens.size(), StatusAnimal::hungry);
+  const double end = Time::time() + 60;
+  while (Time::time() < end && meals.size() < 9) {
+    if (f.feed->totalCurrent == 0) f.Feed(4);
+    f.Frame();
+    for (size_t i = 0; i < hens.size(); ++i) {
+      const Animal& hen = *hens[i];
+      if (before[i] == StatusAnimal::hungry && hen.statusAnimal == StatusAnimal::full) {
+        meals.push_back(hen.gameObject().name());
+        for (const Animal* other : hens)
+          if (other->statusAnimal == StatusAnimal::hungry) {
+            EXPECT_EQ(other->eatCurrent, 0)
+                << other->gameObject().name() << " ate of " << hen.gameObject().name() << "'s meal";
+          }
+      }
+      before[i] = hen.statusAnimal;
+    }
+  }
+  const std::vector<std::string> inTurn{"Hen0", "Hen1", "Hen2", "Hen0", "Hen1",
+                                        "Hen2", "Hen0", "Hen1", "Hen2"};
+  EXPECT_EQ(meals, inTurn);
+}
+
+// Waiting in line only matters when the feed is short: with enough for all
+// they eat side by side, and a hen at another pile is not in this line.
+TEST(AnimalTest, EnoughFeedForAllIsEatenAtOnce) {
+  struct Case {
+    const char* what;
+    bool firstAtAnotherPile;  // the first hen in line eats from an empty pile elsewhere
+    int feed;
+  };
+  for (const Case& c : {Case{"one pile", false, 12}, Case{"two piles", true, 8}}) {
+    SCOPED_TRACE(c.what);
+    AnimalFixture f;
+    std::vector<Animal*> hens;
+    for (int i = 0; i < 3; ++i)
+      hens.push_back(&f.MakeAnimal("Hen" + std::to_string(i), 5, "Chicken", 1.5f * (i - 1)));
+    if (c.firstAtAnotherPile) {
+      hens[0]->targetFood = &f.MakePile("OtherFeed", {6, 0, -6}, 1, 12);
+    }
+    f.Advance(0.5);  // all three in line
+    f.Feed(c.feed);
+    f.Advance(1.5);  // four bites 0.3 s apart, and a step to spare
+    for (size_t i = c.firstAtAnotherPile ? 1 : 0; i < hens.size(); ++i)
+      EXPECT_EQ(hens[i]->statusAnimal, StatusAnimal::full) << hens[i]->gameObject().name();
+    EXPECT_EQ(f.feed->totalCurrent, 0);
+  }
+}
+
+// The first in line pushed off its spot does not hold the feed from the
+// others; it gets its place back when it returns.
+TEST(AnimalTest, AnAnimalAwayFromItsSpotDoesNotHoldTheLine) {
+  AnimalFixture f;
+  Animal& first = f.MakeAnimal("Hen0", 5, "Chicken", -1.5f);
+  Animal& second = f.MakeAnimal("Hen1", 5, "Chicken", 1.5f);
+  f.Feed(2);
+  f.Advance(1);
+  ASSERT_EQ(first.eatCurrent, 2);
+  EXPECT_EQ(second.eatCurrent, 0) << "the first in line has the two";
+  ASSERT_TRUE(first.agent->Warp(first.posEat->position() + Vec3(0, 0, -2.5f)));
+  f.Feed(2);
+  f.Advance(0.7);
+  EXPECT_EQ(second.eatCurrent, 2) << "fed while the first is away";
+  ASSERT_GE(f.RunUntil([&] { return first.eatCurrent == 2 && Near(first, *first.posEat); }, 15), 0)
+      << "the first walks back to its spot";
+  f.Feed(2);
+  f.Advance(0.7);
+  EXPECT_EQ(first.statusAnimal, StatusAnimal::full) << "back in its place, it finishes its meal";
+  EXPECT_EQ(second.eatCurrent, 2);
 }
 
 TEST(AnimalTest, AStackUpgradeWhileEatingRaisesTheMealAtOnce) {
@@ -243,6 +333,82 @@ TEST(AnimalTest, AnAnimalWithoutItsPenStandsStill) {
   EXPECT_EQ(animal.eatCurrent, 0);
   EXPECT_EQ(f.feed->totalCurrent, 4);
   EXPECT_EQ(f.manager().ListAnimal.size(), 1u) << "still listed with the game manager";
+}
+
+// A save from before the pens had a spot per animal: every animal bought, and
+// the piles' counts under the keys of where the piles stand.
+void SaveEveryAnimalBought() {
+  for (const char* zone : {"ZoneFieldCorn", "ZoneFieldWheat", "ZonePenChicken", "ZoneChickenMore",
+                           "ZonePenCow", "ZoneCowMore"})
+    PlayerPrefSave::UnlockItem(zone);
+  PlayerPrefSave::Store().SetInt("CurrentProductStorageField-25.24", 3);           // wheat
+  PlayerPrefSave::Store().SetInt("CurrentProductStorageField-25.210.9", 5);        // eggs
+  PlayerPrefSave::Store().SetInt("CurrentProductStorageField-21.8-0.5000002", 2);  // milk
+  GameStateManager::LoadMain();
+  GameStateManager::Map1();
+}
+
+TEST(AnimalTest, ASaveFromBeforeLoadsWithEveryAnimalAndItsPiles) {
+  SimFixture sim;
+  SaveEveryAnimalBought();
+  const long eaten = GameStats::unitsConsumed;
+  sim.LoadScene(SceneIndex::kMap1);
+  sim.Advance(0.5);  // each bought pad opens the next as it starts
+  struct Case {
+    const char* pile;
+    int count;
+  };
+  // The animals have begun on the wheat.
+  const int wheat = 3 - static_cast<int>(GameStats::unitsConsumed - eaten);
+  for (const Case& c : {Case{"Farm/FieldWheat/Pile", wheat}, Case{"Farm/PenChicken/Produce", 5},
+                        Case{"Farm/PenCow/Produce", 2}}) {
+    const SceneObject* pile = sim.world().Find(c.pile);
+    ASSERT_NE(pile, nullptr) << c.pile;
+    EXPECT_EQ(pile->GetComponent<StorageField>()->totalCurrent, c.count) << c.pile;
+  }
+  ASSERT_NE(GameManager::instance, nullptr);
+  EXPECT_EQ(GameManager::instance->ListAnimal.size(), 8u) << "five hens and three cows";
+}
+
+// Every animal of the farm, the late ones too, has feeding and resting spots
+// of its own that the others of its pen leave free, and with the feed pile
+// kept full and the produce carried off each of them goes round its cycle.
+TEST(AnimalTest, EveryAnimalOnTheFarmReachesASpotOfItsOwnAndEats) {
+  SimFixture sim;
+  SaveEveryAnimalBought();
+  sim.LoadScene(SceneIndex::kMap1);
+  sim.Advance(0.5);
+  ASSERT_NE(GameManager::instance, nullptr);
+  const std::vector<Animal*> animals = GameManager::instance->ListAnimal;
+  ASSERT_EQ(animals.size(), 8u);
+  auto ground = [](const Transform* a, const Transform* b) {
+    const Vec3 d = a->position() - b->position();
+    return std::hypot(d.x, d.z);
+  };
+  for (const Animal* a : animals)
+    for (const Animal* b : animals) {
+      if (a >= b || a->storageAnimal != b->storageAnimal) continue;
+      // Apart by more than their bodies, or the crowd pushes one away.
+      const float room = a->agent->radius + b->agent->radius;
+      EXPECT_GT(ground(a->posEat, b->posEat), room)
+          << a->gameObject().name() << " and " << b->gameObject().name() << " feed";
+      EXPECT_GT(ground(a->posIdle, b->posIdle), room)
+          << a->gameObject().name() << " and " << b->gameObject().name() << " rest";
+    }
+
+  StorageField* feed = animals.front()->targetFood;
+  ASSERT_NE(feed, nullptr);
+  for (int frame = 0; frame < 60 * 45; ++frame) {
+    while (!feed->CheckStorageFull()) feed->AddItemInStorage();
+    for (const Animal* a : animals)  // carried off as soon as it lands
+      while (a->storageAnimal->totalCurrent > 0) a->storageAnimal->RemoveItemStorage();
+    sim.Frame();
+  }
+  for (const Animal* a : animals) {
+    EXPECT_GE(a->cyclesDone, 1) << a->gameObject().name() << " stands "
+                                << ground(&a->transform(), a->posEat) << " from its feeding spot, "
+                                << ground(&a->transform(), a->posIdle) << " from its resting spot";
+  }
 }
 
 TEST(AnimalTest, BadValuesInTheMapAreToldByObjectAndField) {

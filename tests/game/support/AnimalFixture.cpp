@@ -37,10 +37,19 @@ AnimalFixture::AnimalFixture(int feedSlots, int produceSlots) {
 }
 
 Animal& AnimalFixture::MakeAnimal(const std::string& name, int idProduct,
-                                  const std::string& nameUpgrade) {
+                                  const std::string& nameUpgrade, float lane) {
+  Transform* eat = &eatSpot->transform();
+  Transform* idle = &idleSpot->transform();
+  if (lane != 0) {
+    const Vec3 along(0, 0, lane);
+    eat = &Create(name + "Eat")->transform();
+    eat->SetPosition(eatSpot->transform().position() + along);
+    idle = &Create(name + "Idle")->transform();
+    idle->SetPosition(idleSpot->transform().position() + along);
+  }
   SceneObject* o = Create(name);
   o->SetActive(false);
-  o->transform().SetPosition(eatSpot->transform().position());
+  o->transform().SetPosition(eat->position());
   auto& agent = o->AddComponent<NavAgent>();
   agent.speed = 4;
   SceneObject* bubble = Create("Food", o);
@@ -49,8 +58,8 @@ Animal& AnimalFixture::MakeAnimal(const std::string& name, int idProduct,
   animal.idProduct = idProduct;
   animal.nameUpgrade = nameUpgrade;
   animal.agent = &agent;
-  animal.posEat = &eatSpot->transform();
-  animal.posIdle = &idleSpot->transform();
+  animal.posEat = eat;
+  animal.posIdle = idle;
   animal.targetFood = feed;
   animal.storageAnimal = produce;
   animal.objFood = bubble;

@@ -21,9 +21,11 @@ class AnimalFixture : public ShopFixture {
  public:
   explicit AnimalFixture(int feedSlots = 12, int produceSlots = 8);
 
-  // An animal standing on the feeding spot, awake and started.
+  // An animal standing on the feeding spot, awake and started. With a `lane`
+  // it has feeding and resting spots of its own, that far along z from the
+  // shared ones, and stands on its feeding spot.
   Animal& MakeAnimal(const std::string& name, int idProduct,
-                     const std::string& nameUpgrade = "Chicken");
+                     const std::string& nameUpgrade = "Chicken", float lane = 0);
   // Fills the feed pile with `count` more units.
   void Feed(int count);
   // Runs frames until `done` holds or `limit` seconds pass; the game time
