@@ -170,7 +170,7 @@ void BM_CrowdStep(benchmark::State& state) {
   }
   state.counters["overlapping"] = overlapping;
 }
-BENCHMARK(BM_CrowdStep)->Arg(200)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrowdStep)->Arg(50)->Arg(200)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gf

@@ -14,7 +14,6 @@
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavMeshCache.h"
 
-class dtCrowd;
 struct dtCrowdAgent;
 struct dtCrowdAgentParams;
 class dtNavMesh;
@@ -22,6 +21,7 @@ class dtNavMeshQuery;
 
 namespace gf {
 
+class NavCrowd;
 class NavObstacle;
 class NavSurface;
 
@@ -151,7 +151,7 @@ class NavWorld {
   bool loggedNoMesh_ = false;
   dtNavMesh* mesh_ = nullptr;
   dtNavMeshQuery* query_ = nullptr;
-  dtCrowd* crowd_ = nullptr;
+  std::unique_ptr<NavCrowd> crowd_;
   int crowdCapacity_ = 0;
   int crowdMembers_ = 0;
 
