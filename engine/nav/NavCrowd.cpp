@@ -202,7 +202,8 @@ void NavCrowd::Update(float dt) {
   for (int i : active_) {
     dtCrowdAgent& ag = agents_[static_cast<size_t>(i)];
     if (ag.state != DT_CROWDAGENT_STATE_WALKING) continue;
-    if ((ag.params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) && ag.nneis > 0)
+    if ((ag.params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) && ag.nneis > 0 &&
+        OnCollisionCourse(ag))
       SampleVelocity(ag);
     else
       dtVcopy(ag.nvel, ag.dvel);
@@ -360,7 +361,8 @@ void NavCrowd::BuildGrid() {
     const int i = active_[static_cast<size_t>(k)];
     const dtCrowdAgent& ag = agents_[static_cast<size_t>(i)];
     int& slot = cellStart_[static_cast<size_t>(itemCell_[static_cast<size_t>(k)])];
-    gridItems_[static_cast<size_t>(slot++)] = {ag.npos[0], ag.npos[1], ag.npos[2], i};
+    gridItems_[static_cast<size_t>(slot++)] = {ag.npos[0], ag.npos[1], ag.npos[2], ag.params.height,
+                                               i};
   }
   // The fill advanced each start to the next cell's: shift back.
   for (size_t c = cells; c > 0; --c) cellStart_[c] = cellStart_[c - 1];
@@ -393,8 +395,7 @@ void NavCrowd::FindNeighbours(int index) {
       const float dx = ag.npos[0] - it.x, dz = ag.npos[2] - it.z;
       const float d2 = dx * dx + dz * dz;
       if (d2 > range2) continue;
-      const dtCrowdAgent& other = agents_[static_cast<size_t>(it.index)];
-      if (std::fabs(ag.npos[1] - it.y) >= (ag.params.height + other.params.height) * 0.5f) continue;
+      if (std::fabs(ag.npos[1] - it.y) >= (ag.params.height + it.height) * 0.5f) continue;
       // Keep the nearest few, sorted by distance then slot.
       if (count == DT_CROWDAGENT_MAX_NEIGHBOURS) {
         const dtCrowdNeighbour& last = neis[count - 1];
@@ -491,6 +492,28 @@ void NavCrowd::Steer(dtCrowdAgent& ag) {
     }
   }
   dtVcopy(ag.dvel, dvel);
+}
+
+bool NavCrowd::OnCollisionCourse(const dtCrowdAgent& ag) const {
+  const float horizon = avoidanceParams_[static_cast<size_t>(std::clamp(
+                                             static_cast<int>(ag.params.obstacleAvoidanceType), 0,
+                                             kAvoidanceTypes - 1))]
+                            .horizTime;
+  for (int j = 0; j < ag.nneis; ++j) {
+    const dtCrowdAgent& nei = agents_[static_cast<size_t>(ag.neis[j].idx)];
+    // Closest approach of the two centres over the horizon, the neighbour
+    // keeping its velocity and this agent walking its desired one; a body's
+    // width to spare counts as a near miss worth dodging.
+    const float reach = 2.0f * ag.params.radius + nei.params.radius;
+    const float px = nei.npos[0] - ag.npos[0], pz = nei.npos[2] - ag.npos[2];
+    const float vx = ag.dvel[0] - nei.vel[0], vz = ag.dvel[2] - nei.vel[2];
+    const float vv = vx * vx + vz * vz;
+    float t = vv > 1e-8f ? (px * vx + pz * vz) / vv : 0.0f;
+    t = std::clamp(t, 0.0f, horizon);
+    const float dx = px - vx * t, dz = pz - vz * t;
+    if (dx * dx + dz * dz < reach * reach) return true;
+  }
+  return false;
 }
 
 void NavCrowd::SampleVelocity(dtCrowdAgent& ag) {

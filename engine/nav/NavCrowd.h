@@ -25,6 +25,9 @@ namespace gf {
 //   slot, so the result never depends on the order agents sit in a cell;
 // - the local boundary is read only for agents that sample velocities this
 //   step, and only after they moved a quarter of their query range;
+// - velocities are sampled only for an agent that would come within a body
+//   of a neighbour in the sampling's time horizon at its desired velocity
+//   (otherwise sampling would keep to that velocity anyway);
 // - an agent that stands still is not moved along the mesh.
 // Paths are planned in full when asked for, up to kPlansPerStep a step (the
 // rest wait, in slot order from where the last step stopped).
@@ -82,7 +85,7 @@ class NavCrowd {
     bool cornersDirty = true;
   };
   struct GridItem {
-    float x, y, z;
+    float x, y, z, height;
     int index;
   };
 
@@ -94,6 +97,7 @@ class NavCrowd {
   void FindNeighbours(int index);
   void UpdateCorners(int index);
   void Steer(dtCrowdAgent& ag);
+  bool OnCollisionCourse(const dtCrowdAgent& ag) const;
   void SampleVelocity(dtCrowdAgent& ag);
   void ResolveCollisions();
   void MoveAlongMesh(int index);
