@@ -385,6 +385,7 @@ void NavWorld::InstallMesh(std::shared_ptr<const NavMeshData> data, uint64_t has
 }
 
 void NavWorld::ReleaseDetour() {
+  if (crowd_) cornerSearchesBefore_ += crowd_->cornerSearches();
   crowd_.reset();
   if (query_) dtFreeNavMeshQuery(query_);
   if (mesh_) dtFreeNavMesh(mesh_);
@@ -395,6 +396,7 @@ void NavWorld::ReleaseDetour() {
 }
 
 void NavWorld::CreateCrowd(int capacity) {
+  if (crowd_) cornerSearchesBefore_ += crowd_->cornerSearches();
   crowd_ = std::make_unique<NavCrowd>();
   crowdCapacity_ = 0;
   crowdMembers_ = 0;
@@ -857,6 +859,10 @@ void NavWorld::RemoveFromCrowd(NavObstacle& o) {
 
 // ---------------------------------------------------------------------------
 // Queries
+
+uint64_t NavWorld::cornerSearches() const {
+  return cornerSearchesBefore_ + (crowd_ ? crowd_->cornerSearches() : 0);
+}
 
 int NavWorld::polyCount() const {
   return mesh_ && meshData_ ? meshData_->polyCount : 0;

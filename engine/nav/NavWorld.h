@@ -84,6 +84,9 @@ class NavWorld {
   int buildCount() const { return buildCount_; }
   int cacheHits() const { return cache_.hits(); }
   size_t agentCount() const { return agents_.size(); }
+  // Times the crowd found an agent's corners afresh (the rest of the steps
+  // reuse the last ones).
+  uint64_t cornerSearches() const;
 
   // Registration, from the components' OnEnable / OnDisable.
   void Add(NavSurface& surface);
@@ -154,6 +157,7 @@ class NavWorld {
   std::unique_ptr<NavCrowd> crowd_;
   int crowdCapacity_ = 0;
   int crowdMembers_ = 0;
+  uint64_t cornerSearchesBefore_ = 0;  // by crowds since replaced
 
   uint64_t stepCount_ = 1;
   mutable std::array<float, 3 * 32> straight_{};
