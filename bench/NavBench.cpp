@@ -146,10 +146,15 @@ void BM_CrowdStep(benchmark::State& state) {
     nav.Update(kFrame);
   }
 
+  const uint64_t searchesBefore = nav.cornerSearches();
   for (auto _ : state) {
     sendOn();
     nav.Update(kFrame);
   }
+  // How often an agent's corners are found afresh rather than reused.
+  state.counters["corner_searches/agent_step"] =
+      static_cast<double>(nav.cornerSearches() - searchesBefore) /
+      (static_cast<double>(state.iterations()) * static_cast<double>(count));
   int walking = 0;
   for (NavAgent* a : agents) walking += a->hasPath() ? 1 : 0;
   state.counters["walking"] = walking;
