@@ -18,8 +18,9 @@ namespace gf {
 // agent than dtCrowd::update for the same walk:
 // - the corners to steer by are kept per agent and found again only when the
 //   corridor's first polygon changed, the path was planned again or
-//   shortened, the agent reached the first of them or strayed a unit and a
-//   half from where they were found;
+//   shortened, the agent came within a unit of a turn (the string pulled
+//   from further back may already see past it) or strayed a unit and a half
+//   from where they were found;
 // - neighbours come from a grid built over the agents each step, without a
 //   cap on how many are looked at: the nearest six are kept, ties broken by
 //   slot, so the result never depends on the order agents sit in a cell;
@@ -27,7 +28,8 @@ namespace gf {
 //   step, and only after they moved a quarter of their query range;
 // - velocities are sampled only for an agent that would come within a body
 //   of a neighbour in the sampling's time horizon at its desired velocity
-//   (otherwise sampling would keep to that velocity anyway);
+//   (otherwise sampling would keep close to that velocity anyway; walls are
+//   the corridor's job);
 // - an agent that stands still is not moved along the mesh.
 // Paths are planned in full when asked for, up to kPlansPerStep a step (the
 // rest wait, in slot order from where the last step stopped).
