@@ -39,7 +39,7 @@ namespace gf {
 // a new crowd for a new mesh), so polygon references never go stale.
 class NavCrowd {
  public:
-  static constexpr int kPlansPerStep = 8;
+  static constexpr int kPlansPerStep = 32;
   static constexpr int kAvoidanceTypes = DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS;
 
   NavCrowd();

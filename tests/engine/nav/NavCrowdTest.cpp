@@ -139,11 +139,12 @@ TEST(NavCrowdTest, RequestsBeyondOneStepsPlanningWaitTheirTurnAndNoneIsSkipped) 
   FlatMesh flat;
   ASSERT_NE(flat.mesh(), nullptr);
   NavCrowd crowd;
-  ASSERT_TRUE(crowd.Init(64, flat.mesh()));
+  ASSERT_TRUE(crowd.Init(128, flat.mesh()));
   constexpr int kAgents = 3 * NavCrowd::kPlansPerStep - 2;
   std::vector<int> slots;
   for (int i = 0; i < kAgents; ++i) {
-    const float at[3] = {-15.0f, 0, -15.0f + static_cast<float>(i)};
+    const float at[3] = {-15.0f + static_cast<float>(i / 30), 0,
+                         -15.0f + static_cast<float>(i % 30)};
     slots.push_back(crowd.AddAgent(at, Params(0.4f, 2.4f)));
   }
   // A slot freed in the middle must not stall the ones after it.
