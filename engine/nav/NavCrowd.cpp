@@ -78,6 +78,8 @@ bool NavCrowd::Init(int capacity, const dtNavMesh* mesh) {
   active_.reserve(static_cast<size_t>(capacity));
   gridItems_.resize(static_cast<size_t>(capacity));
   itemCell_.resize(static_cast<size_t>(capacity));
+  // As many cells as the grid ever holds for a full crowd.
+  cellStart_.resize(static_cast<size_t>(4 * capacity + 1024 + 1));
   pathScratch_.resize(kMaxPath);
   query_ = dtAllocNavMeshQuery();
   if (!query_ || dtStatusFailed(query_->init(mesh, kPathNodes))) return false;
