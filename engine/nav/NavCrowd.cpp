@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 
 namespace gf {
 namespace {
@@ -35,7 +36,7 @@ float Dist2DSqr(const float* a, const float* b) {
 // turn starts before the corner.
 void SmoothSteer(const dtCrowdAgent& ag, float* dir) {
   const float* p0 = &ag.cornerVerts[0];
-  const float* p1 = &ag.cornerVerts[std::min(1, ag.ncorners - 1) * 3];
+  const float* p1 = &ag.cornerVerts[static_cast<ptrdiff_t>(std::min(1, ag.ncorners - 1)) * 3];
   float d0[3] = {p0[0] - ag.npos[0], 0, p0[2] - ag.npos[2]};
   float d1[3] = {p1[0] - ag.npos[0], 0, p1[2] - ag.npos[2]};
   const float len0 = dtVlen(d0);
@@ -79,7 +80,7 @@ bool NavCrowd::Init(int capacity, const dtNavMesh* mesh) {
   gridItems_.resize(static_cast<size_t>(capacity));
   itemCell_.resize(static_cast<size_t>(capacity));
   // As many cells as the grid ever holds for a full crowd.
-  cellStart_.resize(static_cast<size_t>(4 * capacity + 1024 + 1));
+  cellStart_.resize(4 * static_cast<size_t>(capacity) + 1024 + 1);
   pathScratch_.resize(kMaxPath);
   query_ = dtAllocNavMeshQuery();
   if (!query_ || dtStatusFailed(query_->init(mesh, kPathNodes))) return false;
@@ -337,7 +338,7 @@ void NavCrowd::BuildGrid() {
   // A cell spans the widest query, so most queries read four cells; the
   // grid never holds more cells than a few per agent.
   cellSize_ = std::min(range, kMaxCell);
-  const size_t maxCells = static_cast<size_t>(4 * n + 1024);
+  const size_t maxCells = 4 * static_cast<size_t>(n) + 1024;
   for (;;) {
     gridWidth_ = static_cast<int>((maxX - minX) / cellSize_) + 1;
     gridDepth_ = static_cast<int>((maxZ - minZ) / cellSize_) + 1;
@@ -389,8 +390,8 @@ void NavCrowd::FindNeighbours(int index) {
   int count = 0;
   for (int z = z0; z <= z1; ++z) {
     const int row = z * gridWidth_;
-    const int begin = cellStart_[static_cast<size_t>(row + x0)];
-    const int end = cellStart_[static_cast<size_t>(row + x1 + 1)];
+    const int begin = cellStart_[static_cast<size_t>(row) + static_cast<size_t>(x0)];
+    const int end = cellStart_[static_cast<size_t>(row) + static_cast<size_t>(x1) + 1];
     for (int k = begin; k < end; ++k) {
       const GridItem& it = gridItems_[static_cast<size_t>(k)];
       if (it.index == index) continue;
@@ -440,7 +441,7 @@ void NavCrowd::UpdateCorners(int index) {
   if ((ag.params.updateFlags & DT_CROWD_OPTIMIZE_VIS) && ag.ncorners > 0) {
     const int before = ag.corridor.getPathCount();
     const dtPolyRef second = before > 1 ? ag.corridor.getPath()[1] : 0;
-    const float* next = &ag.cornerVerts[std::min(1, ag.ncorners - 1) * 3];
+    const float* next = &ag.cornerVerts[static_cast<ptrdiff_t>(std::min(1, ag.ncorners - 1)) * 3];
     ag.corridor.optimizePathVisibility(next, ag.params.pathOptimizationRange, query_, &filter_);
     const int after = ag.corridor.getPathCount();
     if (after != before || (after > 1 && ag.corridor.getPath()[1] != second))
@@ -462,7 +463,7 @@ void NavCrowd::Steer(dtCrowdAgent& ag) {
     const float slowDown = ag.params.radius * 2.0f;
     float toGoal = slowDown;
     if (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END) {
-      const float* goal = &ag.cornerVerts[(ag.ncorners - 1) * 3];
+      const float* goal = &ag.cornerVerts[static_cast<ptrdiff_t>(ag.ncorners - 1) * 3];
       toGoal = std::min(std::sqrt(Dist2DSqr(ag.npos, goal)), slowDown);
     }
     ag.desiredSpeed = ag.params.maxSpeed;
