@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/app/Engine.h"
@@ -92,9 +93,9 @@ void BM_NavBuildPartition(benchmark::State& state) {
 }
 BENCHMARK(BM_NavBuildPartition)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-Vec3 RandomWalkablePoint(const NavWorld& nav) {
+Vec3 RandomWalkablePoint(const NavWorld& nav, float half = 48.0f) {
   for (int tries = 0; tries < 100; ++tries) {
-    const Vec3 p(Random::Range(-48.0f, 48.0f), 0, Random::Range(-48.0f, 48.0f));
+    const Vec3 p(Random::Range(-half, half), 0, Random::Range(-half, half));
     Vec3 hit;
     if (nav.SamplePosition(p, 0.5f, hit)) return hit;
   }
@@ -102,15 +103,16 @@ Vec3 RandomWalkablePoint(const NavWorld& nav) {
 }
 
 // One navigation step (layout check, agent sync, crowd update, write-back) with
-// range(0) agents walking across the map; an agent that arrives is sent on.
-void BM_CrowdStep(benchmark::State& state) {
+// `count` agents walking across a yard `side` units square; an agent that
+// arrives is sent on.
+void CrowdStep(benchmark::State& state, int count, float side) {
   Engine engine;
   World& world = engine.world();
   NavWorld& nav = engine.nav();
   Random::InitState(7);
 
   SceneObject* ground = world.CreateObject("Ground");
-  ground->AddComponent<NavSurface>().size = Vec3(kMapSize, 0, kMapSize);
+  ground->AddComponent<NavSurface>().size = Vec3(side, 0, side);
   SceneObject* shop = world.CreateObject("ShopFloor");
   shop->transform().SetPosition(Vec3(30, 0.2f, -30));
   shop->AddComponent<NavSurface>().size = Vec3(16, 0, 12);
@@ -126,19 +128,19 @@ void BM_CrowdStep(benchmark::State& state) {
   }
   nav.Update(kFrame);  // builds the mesh
 
-  const int count = static_cast<int>(state.range(0));
+  const float half = side / 2 - 2;
   std::vector<NavAgent*> agents;
   agents.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     SceneObject* obj = world.CreateObject("Agent");
-    obj->transform().SetPosition(RandomWalkablePoint(nav));
+    obj->transform().SetPosition(RandomWalkablePoint(nav, half));
     auto& agent = obj->AddComponent<NavAgent>();
     agent.speed = Random::Range(2.5f, 4.0f);
     agents.push_back(&agent);
   }
   auto sendOn = [&] {
     for (NavAgent* a : agents)
-      if (!a->hasPath() && !a->pathPending()) a->SetDestination(RandomWalkablePoint(nav));
+      if (!a->hasPath() && !a->pathPending()) a->SetDestination(RandomWalkablePoint(nav, half));
   };
   // Let every first path be planned and the crowd spread out.
   for (int i = 0; i < 120; ++i) {
@@ -146,10 +148,15 @@ void BM_CrowdStep(benchmark::State& state) {
     nav.Update(kFrame);
   }
 
+  const uint64_t searchesBefore = nav.cornerSearches();
   for (auto _ : state) {
     sendOn();
     nav.Update(kFrame);
   }
+  // How often an agent's corners are found afresh rather than reused.
+  state.counters["corner_searches/agent_step"] =
+      static_cast<double>(nav.cornerSearches() - searchesBefore) /
+      (static_cast<double>(state.iterations()) * static_cast<double>(count));
   int walking = 0;
   for (NavAgent* a : agents) walking += a->hasPath() ? 1 : 0;
   state.counters["walking"] = walking;
@@ -170,7 +177,18 @@ void BM_CrowdStep(benchmark::State& state) {
   }
   state.counters["overlapping"] = overlapping;
 }
-BENCHMARK(BM_CrowdStep)->Arg(200)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+void BM_CrowdStep(benchmark::State& state) {
+  CrowdStep(state, static_cast<int>(state.range(0)), kMapSize);
+}
+BENCHMARK(BM_CrowdStep)->Arg(50)->Arg(200)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// The same with the yard grown with the crowd (1000 on the map's 100 x 100):
+// the cost of more agents apart from the cost of each meeting more of them.
+void BM_CrowdStepEvenDensity(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  CrowdStep(state, count, kMapSize * std::sqrt(static_cast<float>(count) / 1000.0f));
+}
+BENCHMARK(BM_CrowdStepEvenDensity)->Arg(200)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gf

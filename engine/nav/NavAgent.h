@@ -47,8 +47,8 @@ class NavAgent : public Component {
   // How hard the agent works at dodging others: the number of velocities
   // sampled each step (None: steers straight, only pushed apart on contact).
   // Low dodges as early as the higher levels in open ground and keeps a crowd
-  // of 1000 within 3 ms a step (BM_CrowdStep); Medium costs a tenth more,
-  // Good a third.
+  // of 1000 near 1.3 ms a step (BM_CrowdStep). Sampling runs only for an
+  // agent a neighbour would come close to, so the level matters in a throng.
   enum class Avoidance { None, Low, Medium, Good, High };
 
   // Distance to the goal at which an agent with a smaller stopping distance

@@ -2,7 +2,6 @@
 
 #include <DetourAlloc.h>
 #include <DetourCommon.h>
-#include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
@@ -16,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavObstacle.h"
 #include "engine/nav/NavSurface.h"
 
@@ -40,12 +40,6 @@ constexpr float kMaxSubstep = 0.1f;        // a long frame is stepped in pieces
 constexpr int kMaxSubsteps = 4;
 constexpr float kMinTurn = 0.05f;  // degrees; a written heading is never further off
 constexpr int kInitialCapacity = 64;
-// Sizes the crowd's neighbour grid (cells of three times this): one cell
-// spans an agent's neighbour search. Wider cells query fewer of them and are
-// a twentieth faster, but Detour reads at most 32 agents from a query, so in
-// a packed crowd (2000 on a 100 x 100 yard, BM_CrowdStep's "overlapping") the
-// nearest ones go unseen and bodies overlap.
-constexpr float kMaxAgentRadius = 0.8f;
 constexpr float kSettleTime = 0.25f;  // seconds a moved footprint must keep still
 constexpr int kQueryNodes = 2048;
 constexpr unsigned char kBaseFlags =
@@ -124,19 +118,19 @@ uint64_t HashSettings(const NavBuildSettings& s) {
   return h;
 }
 
-void Configure(dtCrowd& crowd) {
+void Configure(NavCrowd& crowd) {
   // Velocity sampling per quality level (Low, Medium, Good, High): more
   // divisions, rings and refinement passes dodge better and cost more.
   const unsigned char divs[4] = {5, 5, 7, 7};
   const unsigned char rings[4] = {2, 2, 2, 3};
   const unsigned char depth[4] = {1, 2, 3, 3};
   for (int i = 0; i < 4; ++i) {
-    dtObstacleAvoidanceParams p = *crowd.getObstacleAvoidanceParams(i);
+    dtObstacleAvoidanceParams p = crowd.avoidanceParams(i);
     p.velBias = 0.5f;
     p.adaptiveDivs = divs[i];
     p.adaptiveRings = rings[i];
     p.adaptiveDepth = depth[i];
-    crowd.setObstacleAvoidanceParams(i, &p);
+    crowd.SetAvoidanceParams(i, p);
   }
 }
 
@@ -163,12 +157,10 @@ void NavWorld::SetStepFlags(const NavAgent& a, dtCrowdAgent& ag) {
   unsigned char flags = kBaseFlags;
   if (a.shortcut_) flags |= DT_CROWD_OPTIMIZE_VIS;
   // Velocity sampling only pays for an agent on its way with someone to
-  // dodge. One that had no neighbour within its query range last step walks
-  // its desired velocity, which is what the sampling would pick (walls are
-  // the corridor's job); a newcomer at the edge of the range is dodged one
-  // step later, 0.1 units at walking pace. One standing (arrived, or waiting
-  // for its path) stays put and is pushed aside on contact, as a queue stands.
-  if (a.applied_.avoidance != NavAgent::Avoidance::None && !a.finalApproach_ && ag.nneis > 0 &&
+  // dodge: the crowd samples only for an agent with a neighbour this step
+  // (walls are the corridor's job). One standing (arrived, or waiting for its
+  // path) stays put and is pushed aside on contact, as a queue stands.
+  if (a.applied_.avoidance != NavAgent::Avoidance::None && !a.finalApproach_ &&
       ag.targetState == DT_CROWDAGENT_TARGET_VALID) {
     flags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     ag.params.obstacleAvoidanceType =
@@ -275,7 +267,7 @@ void NavWorld::Update(float dt) {
   if (crowd_ && std::isfinite(dt) && dt > 0) {
     const int pieces = std::clamp(static_cast<int>(std::ceil(dt / kMaxSubstep)), 1, kMaxSubsteps);
     const float piece = dt / static_cast<float>(pieces);
-    for (int i = 0; i < pieces; ++i) crowd_->update(piece, nullptr);
+    for (int i = 0; i < pieces; ++i) crowd_->Update(piece);
   }
 
   // 4. Results go back to the objects.
@@ -393,10 +385,10 @@ void NavWorld::InstallMesh(std::shared_ptr<const NavMeshData> data, uint64_t has
 }
 
 void NavWorld::ReleaseDetour() {
-  if (crowd_) dtFreeCrowd(crowd_);
+  if (crowd_) cornerSearchesBefore_ += crowd_->cornerSearches();
+  crowd_.reset();
   if (query_) dtFreeNavMeshQuery(query_);
   if (mesh_) dtFreeNavMesh(mesh_);
-  crowd_ = nullptr;
   query_ = nullptr;
   mesh_ = nullptr;
   crowdCapacity_ = 0;
@@ -404,13 +396,12 @@ void NavWorld::ReleaseDetour() {
 }
 
 void NavWorld::CreateCrowd(int capacity) {
-  if (crowd_) dtFreeCrowd(crowd_);
-  crowd_ = dtAllocCrowd();
+  if (crowd_) cornerSearchesBefore_ += crowd_->cornerSearches();
+  crowd_ = std::make_unique<NavCrowd>();
   crowdCapacity_ = 0;
   crowdMembers_ = 0;
-  if (!crowd_ || !crowd_->init(capacity, kMaxAgentRadius, mesh_)) {
-    if (crowd_) dtFreeCrowd(crowd_);
-    crowd_ = nullptr;
+  if (!crowd_->Init(capacity, mesh_)) {
+    crowd_.reset();
     Log::Error("Navigation: the crowd of " + std::to_string(capacity) +
                " agents could not be created; agents stay where they are");
     return;
@@ -486,15 +477,15 @@ bool NavWorld::PlaceAgent(NavAgent& a, const Vec3& at) {
   std::memset(&params, 0, sizeof params);
   FillParams(a.applied_, params);
   params.userData = &a;
-  const int index = crowd_->addAgent(F(snapped), &params);
+  const int index = crowd_->AddAgent(F(snapped), params);
   if (index < 0) return false;
   ++crowdMembers_;
   // Keeps its pace through a rebuild; a fresh or warped agent starts at rest.
-  dtVcopy(crowd_->getEditableAgent(index)->vel, F(a.velocity_));
+  dtVcopy(crowd_->editableAgent(index)->vel, F(a.velocity_));
   a.crowdIndex_ = index;
   a.placementFailed_ = false;
   a.loggedOffMesh_ = false;
-  const Vec3 placedAt = V(crowd_->getAgent(index)->npos);
+  const Vec3 placedAt = V(crowd_->agent(index)->npos);
   Transform& t = a.transform();
   if (glm::distance(placedAt, t.position()) > 1e-5f) t.SetPosition(placedAt);
   a.lastWritten_ = t.position();
@@ -505,7 +496,7 @@ bool NavWorld::PlaceAgent(NavAgent& a, const Vec3& at) {
 
 void NavWorld::RemoveFromCrowd(NavAgent& a) {
   if (crowd_ && a.crowdIndex_ >= 0) {
-    crowd_->removeAgent(a.crowdIndex_);
+    crowd_->RemoveAgent(a.crowdIndex_);
     --crowdMembers_;
   }
   a.crowdIndex_ = -1;
@@ -542,9 +533,9 @@ void NavWorld::ApplyParameters(NavAgent& a, bool force) {
   if (!force && want == a.applied_) return;
   a.applied_ = want;
   if (!crowd_ || a.crowdIndex_ < 0) return;
-  dtCrowdAgentParams params = crowd_->getAgent(a.crowdIndex_)->params;
+  dtCrowdAgentParams params = crowd_->agent(a.crowdIndex_)->params;
   FillParams(want, params);
-  crowd_->updateAgentParameters(a.crowdIndex_, &params);
+  crowd_->SetParams(a.crowdIndex_, params);
 }
 
 void NavWorld::SyncAgent(NavAgent& a, size_t ordinal) {
@@ -572,20 +563,21 @@ void NavWorld::SyncAgent(NavAgent& a, size_t ordinal) {
       a.velocity_ = Vec3(0);
       if (!PlaceAgent(a, pos)) return;
     } else {
-      dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowdIndex_);
-      ag->corridor.movePosition(F(pos), query_, crowd_->getFilter(ag->params.queryFilterType));
+      dtCrowdAgent* ag = crowd_->editableAgent(a.crowdIndex_);
+      ag->corridor.movePosition(F(pos), query_, &crowd_->filter());
       dtVcopy(ag->npos, ag->corridor.getPos());
+      crowd_->Moved(a.crowdIndex_);
       a.lastWritten_ = pos;
     }
   }
   if (a.requestDirty_) IssueRequest(a);
-  a.finalApproach_ = InFinalApproach(*crowd_->getAgent(a.crowdIndex_));
+  a.finalApproach_ = InFinalApproach(*crowd_->agent(a.crowdIndex_));
   // The look-ahead shortcut (a raycast along the path) runs for an eighth of
   // the agents each step, in turn: paths stay as straight at an eighth of
   // the price.
   a.shortcut_ = ((stepCount_ + ordinal) & 7) == 0;
   ApplyParameters(a, false);
-  dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowdIndex_);
+  dtCrowdAgent* ag = crowd_->editableAgent(a.crowdIndex_);
   SetStepFlags(a, *ag);
   a.stepStart_ = V(ag->npos);
 }
@@ -602,7 +594,7 @@ void NavWorld::IssueRequest(NavAgent& a) {
     a.resolvedDestination_ = a.destination_;
     return;
   }
-  if (!crowd_->requestMoveTarget(a.crowdIndex_, ref, F(snapped))) {
+  if (!crowd_->RequestMoveTarget(a.crowdIndex_, ref, F(snapped))) {
     StopAgent(a, false);
     return;
   }
@@ -616,8 +608,8 @@ void NavWorld::StopAgent(NavAgent& a, bool arrived) {
   a.arrived_ = arrived;
   a.routeStamp_ = 0;
   if (!crowd_ || a.crowdIndex_ < 0) return;
-  crowd_->resetMoveTarget(a.crowdIndex_);
-  dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowdIndex_);
+  crowd_->ResetMoveTarget(a.crowdIndex_);
+  dtCrowdAgent* ag = crowd_->editableAgent(a.crowdIndex_);
   dtVset(ag->dvel, 0, 0, 0);
   if (arrived) {
     // Standing still at the goal beats drifting past it at a low
@@ -642,7 +634,7 @@ void NavWorld::LogDestination(NavAgent& a, const std::string& what) {
 
 void NavWorld::FinishStep(NavAgent& a, float dt) {
   if (!crowd_ || a.crowdIndex_ < 0) return;
-  dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowdIndex_);
+  dtCrowdAgent* ag = crowd_->editableAgent(a.crowdIndex_);
   const Vec3 pos = V(ag->npos);
 
   switch (ag->targetState) {
@@ -756,7 +748,7 @@ void NavWorld::AgentChangedRequest(NavAgent& a) {
 
 bool NavWorld::CrowdCorners(const NavAgent& a, Vec3& next, float& along, bool& toEnd) const {
   if (!crowd_ || a.crowdIndex_ < 0 || !a.hasPath_ || a.pathPending_) return false;
-  const dtCrowdAgent* ag = crowd_->getAgent(a.crowdIndex_);
+  const dtCrowdAgent* ag = crowd_->agent(a.crowdIndex_);
   if (ag->ncorners <= 0) return false;
   Vec3 prev = V(ag->npos);
   next = V(ag->cornerVerts);
@@ -773,7 +765,7 @@ bool NavWorld::CrowdCorners(const NavAgent& a, Vec3& next, float& along, bool& t
 void NavWorld::ComputeRoute(const NavAgent& a) const {
   if (a.routeStamp_ == stepCount_) return;
   a.routeStamp_ = stepCount_;
-  const Vec3 pos = a.crowdIndex_ >= 0 && crowd_ ? V(crowd_->getAgent(a.crowdIndex_)->npos)
+  const Vec3 pos = a.crowdIndex_ >= 0 && crowd_ ? V(crowd_->agent(a.crowdIndex_)->npos)
                                                 : a.transform().position();
   a.steering_ = pos;
   if (!a.hasDestination_) {
@@ -784,12 +776,12 @@ void NavWorld::ComputeRoute(const NavAgent& a) const {
     const Vec3 goal = a.crowdIndex_ >= 0 ? a.resolvedDestination_ : a.destination_;
     a.remaining_ = glm::distance(pos, goal);
     if (a.hasPath_ && crowd_ && a.crowdIndex_ >= 0) {
-      const dtCrowdAgent* ag = crowd_->getAgent(a.crowdIndex_);
+      const dtCrowdAgent* ag = crowd_->agent(a.crowdIndex_);
       if (ag->ncorners > 0) a.steering_ = V(ag->cornerVerts);
     }
     return;
   }
-  const dtCrowdAgent* ag = crowd_->getAgent(a.crowdIndex_);
+  const dtCrowdAgent* ag = crowd_->agent(a.crowdIndex_);
   const Vec3 target = V(ag->corridor.getTarget());
   int count = 0;
   unsigned char flags[32];
@@ -828,7 +820,7 @@ void NavWorld::SyncObstacles() {
     const float r = std::clamp(o->AvoidanceRadius(), 0.05f, 10.0f);
     const Vec3 c = o->transform().TransformPoint(o->center);
     if (o->crowdIndex_ >= 0) {
-      const dtCrowdAgent* ag = crowd_->getAgent(o->crowdIndex_);
+      const dtCrowdAgent* ag = crowd_->agent(o->crowdIndex_);
       if (glm::distance(c, o->pinnedAt_) <= kFollowEpsilon &&
           std::fabs(ag->params.radius - r) < 1e-4f)
         continue;
@@ -849,7 +841,7 @@ void NavWorld::SyncObstacles() {
     params.collisionQueryRange = 0.01f;
     params.pathOptimizationRange = 0.01f;
     params.userData = o;
-    const int index = crowd_->addAgent(F(snapped), &params);
+    const int index = crowd_->AddAgent(F(snapped), params);
     if (index < 0) continue;
     ++crowdMembers_;
     o->crowdIndex_ = index;
@@ -859,7 +851,7 @@ void NavWorld::SyncObstacles() {
 
 void NavWorld::RemoveFromCrowd(NavObstacle& o) {
   if (crowd_ && o.crowdIndex_ >= 0) {
-    crowd_->removeAgent(o.crowdIndex_);
+    crowd_->RemoveAgent(o.crowdIndex_);
     --crowdMembers_;
   }
   o.crowdIndex_ = -1;
@@ -867,6 +859,10 @@ void NavWorld::RemoveFromCrowd(NavObstacle& o) {
 
 // ---------------------------------------------------------------------------
 // Queries
+
+uint64_t NavWorld::cornerSearches() const {
+  return cornerSearchesBefore_ + (crowd_ ? crowd_->cornerSearches() : 0);
+}
 
 int NavWorld::polyCount() const {
   return mesh_ && meshData_ ? meshData_->polyCount : 0;

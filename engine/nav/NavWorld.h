@@ -14,7 +14,6 @@
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavMeshCache.h"
 
-class dtCrowd;
 struct dtCrowdAgent;
 struct dtCrowdAgentParams;
 class dtNavMesh;
@@ -22,6 +21,7 @@ class dtNavMeshQuery;
 
 namespace gf {
 
+class NavCrowd;
 class NavObstacle;
 class NavSurface;
 
@@ -84,6 +84,9 @@ class NavWorld {
   int buildCount() const { return buildCount_; }
   int cacheHits() const { return cache_.hits(); }
   size_t agentCount() const { return agents_.size(); }
+  // Times the crowd found an agent's corners afresh (the rest of the steps
+  // reuse the last ones).
+  uint64_t cornerSearches() const;
 
   // Registration, from the components' OnEnable / OnDisable.
   void Add(NavSurface& surface);
@@ -151,9 +154,10 @@ class NavWorld {
   bool loggedNoMesh_ = false;
   dtNavMesh* mesh_ = nullptr;
   dtNavMeshQuery* query_ = nullptr;
-  dtCrowd* crowd_ = nullptr;
+  std::unique_ptr<NavCrowd> crowd_;
   int crowdCapacity_ = 0;
   int crowdMembers_ = 0;
+  uint64_t cornerSearchesBefore_ = 0;  // by crowds since replaced
 
   uint64_t stepCount_ = 1;
   mutable std::array<float, 3 * 32> straight_{};
