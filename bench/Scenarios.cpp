@@ -433,6 +433,7 @@ void MeasureFrames(Report& report, const std::string& prefix, Engine& engine,
   report.Add(prefix + "_draw_calls", stats.drawCalls, "calls");
   report.Add(prefix + "_triangles", static_cast<double>(stats.triangles), "triangles");
   report.Add(prefix + "_instances", static_cast<double>(stats.instances), "parts");
+  report.Add(prefix + "_gpu_instances", static_cast<double>(stats.batches), "instances");
   report.Add(prefix + "_culled", static_cast<double>(stats.culled), "renderers");
 }
 #endif
