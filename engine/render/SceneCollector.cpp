@@ -108,6 +108,17 @@ void SceneCollector::Compile(const std::vector<ModelPart>& parts, const ModelDef
 void SceneCollector::PlanBaking(CompiledModel& model) {
   Baked& baked = model.baked;
   baked = Baked{};
+  // A baked mesh is lit per pixel. That pays for small models with rounded
+  // parts (people, animals, produce): many of them, each many instances.
+  // Models of flat shapes only, and large ones (buildings, trucks) with
+  // broad flat faces, are cheaper as parts lit once per face.
+  bool rounded = false;
+  for (const CompiledPart& part : model.parts)
+    rounded = rounded || (part.material == PartMaterial::lit && !LitPerFace(part.mesh));
+  if (!rounded || model.radius > kBakedRadius) {
+    for (CompiledPart& part : model.parts) part.slot = -1;
+    return;
+  }
   // Slot 0 carries the parts that move only with the whole model.
   baked.slots = 1;
   baked.slotPart[0] = 0;

@@ -44,11 +44,15 @@ struct BakedVertex {
 // enabled Animator is drawn in the animator's pose: the root pose moves the
 // whole model, each part named by a pose part turns about its joint's pivot.
 //
-// With baking on, the lit parts of a library model are baked into one mesh
-// (per level of detail) and a whole model is one instance: a row of world
+// With baking on, the lit parts of a small library model with rounded parts
+// are baked into one mesh (per level of detail) and a whole model is one
+// instance: a row of world
 // matrices, one per pose slot (parts that move together), and the tint.
 class SceneCollector {
  public:
+  // Models larger than this (world units of bounding radius at scale 1)
+  // are not baked.
+  static constexpr float kBakedRadius = 2.0f;
   // Pose slots of a baked model: slot 0 moves with the whole model, the
   // others each with one pose part about one pivot.
   static constexpr int kBakedSlots = 12;

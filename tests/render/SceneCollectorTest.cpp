@@ -274,6 +274,27 @@ TEST_F(BakedCollectorTest, ALibraryModelIsOneInstanceAndOnlyItsUnbakedPartsStayP
   EXPECT_EQ(customerRows, 1u);
 }
 
+// Small models with rounded parts are baked; models of flat shapes only and
+// large ones stay parts, lit once per face.
+TEST_F(BakedCollectorTest, SmallRoundedModelsAreBakedAndFlatOrLargeOnesAreNot) {
+  struct Case {
+    const char* model;
+    bool baked;
+  };
+  const Case cases[] = {
+      {"tomato", true}, {"customer", true}, {"cow", true},
+      {"money", false}, {"milk", false},    {"truck", false},
+  };
+  for (const Case& c : cases) {
+    SimFixture sim;
+    SceneObject* o = sim.Create(c.model);
+    o->AddComponent<ModelRenderer>().model = c.model;
+    collector_.Collect(sim.world(), Frustum());
+    EXPECT_EQ(collector_.bakedInstanceCount(), c.baked ? 1u : 0u) << c.model;
+    EXPECT_EQ(collector_.instanceCount() == 0, c.baked) << c.model;
+  }
+}
+
 // Levels of detail of a baked model follow the screen size as its parts'
 // do: at each distance the baked mesh has the triangles the parts would
 // have, and fewer far away than near.
@@ -301,8 +322,13 @@ TEST_F(BakedCollectorTest, ABakedModelsLevelOfDetailSwitchesByScreenSize) {
 }
 
 // Faces inside another solid part that moves with them are left out of the
-// baked mesh; of two faces on one plane one stays.
+// baked mesh; of two faces on one plane one stays. Each fixture also has a
+// ball apart from the rest (a model of flat shapes only is not baked).
 TEST(BakedModelTest, FacesHiddenInsideAnotherPartAreLeftOut) {
+  ModelPart ball;
+  ball.shape = MeshShape::sphere;
+  ball.size = Vec3(0.5f);
+  ball.position = {0, 0.25f, 1.2f};
   auto box = [](Vec3 size, Vec3 position, const char* pose = "") {
     ModelPart p;
     p.size = size;
@@ -335,6 +361,7 @@ TEST(BakedModelTest, FacesHiddenInsideAnotherPartAreLeftOut) {
     ModelDef def;
     def.name = "fixture";
     def.parts = c.parts;
+    def.parts.push_back(ball);
     library.SetModels({def});
     SimFixture sim;
     SceneObject* o = sim.Create("Fixture");
@@ -344,7 +371,7 @@ TEST(BakedModelTest, FacesHiddenInsideAnotherPartAreLeftOut) {
     collector.SetBaking(true);
     collector.Collect(sim.world(), Frustum());
     ASSERT_EQ(collector.bakedInstanceCount(), 1u) << c.what;
-    EXPECT_EQ(BakedTriangles(collector), c.triangles) << c.what;
+    EXPECT_EQ(BakedTriangles(collector), c.triangles + MeshTriangles(MeshKind::sphere)) << c.what;
   }
 }
 
