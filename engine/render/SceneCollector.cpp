@@ -292,14 +292,16 @@ Mat4 PoseMatrix(const PartPose& p, const Vec3& pivot) {
 
 }  // namespace
 
+float SceneCollector::ModelDistance(const CompiledModel& model, const Mat4& world) const {
+  return std::max(glm::distance(Vec3(world * Vec4(model.centre, 1.0f)), eye_), 0.01f);
+}
+
 void SceneCollector::EmitBaked(CompiledModel& model, const Mat4& world, const Color& tint,
                                const Pose* pose) {
   Baked& baked = model.baked;
   size_t band = baked.breaks.size();
   if (pixelsPerUnit_ > 0) {
-    const Vec3 centre(world * Vec4(model.centre, 1.0f));
-    const float distance = std::max(glm::distance(centre, eye_), 0.01f);
-    const float perUnit = MaxScale(world) / distance * pixelsPerUnit_;
+    const float perUnit = MaxScale(world) / ModelDistance(model, world) * pixelsPerUnit_;
     band = static_cast<size_t>(std::upper_bound(baked.breaks.begin(), baked.breaks.end(), perUnit) -
                                baked.breaks.begin());
   }
@@ -330,12 +332,11 @@ void SceneCollector::EmitBaked(CompiledModel& model, const Mat4& world, const Co
 void SceneCollector::Emit(const CompiledModel& model, const Mat4& world, const Color& tint,
                           const Pose* pose, bool backdrop, bool skipBaked) {
   const Mat4 base = pose ? world * PoseMatrix((*pose)[PosePart::Root], Vec3(0)) : world;
-  // Every part of a model is judged at the model's distance, so its parts
-  // and its baked mesh change level together.
-  const float distance =
-      pixelsPerUnit_ > 0
-          ? std::max(glm::distance(Vec3(world * Vec4(model.centre, 1.0f)), eye_), 0.01f)
-          : 1.0f;
+  // The parts of a model that is baked are all judged at the model's
+  // distance, as its baked mesh is, so the two always agree; other parts at
+  // their own centres.
+  const bool whole = !model.baked.meshes.empty();
+  const float modelDistance = whole && pixelsPerUnit_ > 0 ? ModelDistance(model, world) : 0.0f;
   for (const CompiledPart& part : model.parts) {
     if (skipBaked && part.slot >= 0) continue;
     Mat4 m;
@@ -347,6 +348,8 @@ void SceneCollector::Emit(const CompiledModel& model, const Mat4& world, const C
     }
     MeshKind mesh = part.mesh;
     if (pixelsPerUnit_ > 0 && DetailFor(mesh, 0) != mesh) {
+      const float distance =
+          whole ? modelDistance : std::max(glm::distance(Vec3(m[3]), eye_), 0.01f);
       // Facets show along a cylinder's round (its diameter), and along a
       // rounded part's thinnest side (which bounds its rounding).
       const bool round = mesh == MeshKind::cylinder || mesh == MeshKind::cone;

@@ -169,6 +169,8 @@ class SceneCollector {
             bool backdrop, bool skipBaked = false);
   void EmitBaked(CompiledModel& model, const Mat4& world, const Color& tint, const Pose* pose);
   int BakeMesh(const CompiledModel& model, float pixelsPerUnit);
+  // From the eye to the centre of the model's bounds (at least 0.01).
+  float ModelDistance(const CompiledModel& model, const Mat4& world) const;
 
   const ModelLibrary* library_ = nullptr;
   std::unordered_map<std::string, CompiledModel> compiled_;
