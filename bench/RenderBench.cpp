@@ -102,6 +102,7 @@ void RunFrames(benchmark::State& state, Scene& scene, OffscreenRenderer& rendere
   state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
   state.counters["draw_calls"] = renderer.renderer().stats().drawCalls;
   state.counters["instances"] = static_cast<double>(renderer.renderer().stats().instances);
+  state.counters["batches"] = static_cast<double>(renderer.renderer().stats().batches);
   state.counters["triangles"] = static_cast<double>(renderer.renderer().stats().triangles);
 }
 

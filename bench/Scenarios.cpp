@@ -433,6 +433,7 @@ void MeasureFrames(Report& report, const std::string& prefix, Engine& engine,
   report.Add(prefix + "_draw_calls", stats.drawCalls, "calls");
   report.Add(prefix + "_triangles", static_cast<double>(stats.triangles), "triangles");
   report.Add(prefix + "_instances", static_cast<double>(stats.instances), "parts");
+  report.Add(prefix + "_gpu_instances", static_cast<double>(stats.batches), "instances");
   report.Add(prefix + "_culled", static_cast<double>(stats.culled), "renderers");
 }
 #endif
@@ -564,8 +565,9 @@ ChildRun RunGameWindowed(const std::string& game, int width, int height, double 
 void Windowed(Report& report, const Options& options) {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
     return report.Note("window: no display (run under xvfb-run for the window figures)");
-  // The start-up runs are short; the CPU run is long enough that start-up
-  // is a small part of it, and its start-up CPU is taken off.
+  // The start-up runs are short. The CPU figure is the difference of two
+  // runs that both end on the farm, well past the loading screen (3 s) and
+  // the farm's own loading: what is left is steady farm frames only.
   std::vector<double> firsts;
   for (int i = 0; i < 3; ++i) {
     const ChildRun run = RunGameWindowed(options.game, 540, 960, 0.05);
@@ -573,8 +575,8 @@ void Windowed(Report& report, const Options& options) {
     firsts.push_back(run.firstFrameMs);
   }
   report.Add("startup_window_first_frame", Quantile(firsts, 0.5), "ms");
-  const ChildRun shortRun = RunGameWindowed(options.game, 540, 960, 0.05);
-  const ChildRun run = RunGameWindowed(options.game, 540, 960, 6);
+  const ChildRun shortRun = RunGameWindowed(options.game, 540, 960, 4);
+  const ChildRun run = RunGameWindowed(options.game, 540, 960, 10);
   if (!run.ok || !shortRun.ok || run.frames <= shortRun.frames)
     return report.Note("window: " + (run.ok ? shortRun.error : run.error));
   report.Add("window_cpu_per_frame_540x960",

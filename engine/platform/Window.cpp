@@ -37,8 +37,11 @@ bool NoDisplayServer() {
 
 std::unique_ptr<Window> Window::Create(const WindowDef& def, std::string& error, Failure& failure) {
   failure = Failure::Other;
-  // ES through EGL even on X11, the path phones take; Mesa serves both.
-  SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+  // On X11 an ES context comes through GLX where it offers one (SDL falls
+  // back to EGL where it does not): a software rasteriser's GLX shows each
+  // frame through shared memory, where its EGL writes the whole image down
+  // the X socket, which cost more than drawing a quiet frame.
+  SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // Touch and mouse stay apart: the device layer picks one primary pointer.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -85,7 +88,7 @@ std::unique_ptr<Window> Window::Create(const WindowDef& def, std::string& error,
                                 width, height, flags);
   if (!w->window_) {
     const std::string reason = SDL_GetError();
-    // Without an ES-capable EGL the window itself is refused.
+    // Without an ES-capable GLX or EGL the window itself is refused.
     const bool gl =
         reason.find("GL") != std::string::npos || reason.find("EGL") != std::string::npos;
     failure = gl ? Failure::NoGles3 : Failure::Other;

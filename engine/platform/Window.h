@@ -20,7 +20,7 @@ struct WindowDef {
   bool fitToDisplay = false;
 };
 
-// An SDL2 window with an OpenGL ES 3.0 context (through EGL on Mesa), made
+// An SDL2 window with an OpenGL ES 3.0 context (GLX or EGL on X11), made
 // current on creation, and the swap interval the driver accepted.
 class Window {
  public:

@@ -243,6 +243,17 @@ MeshKind DetailFor(MeshKind kind, float pixels) {
   return static_cast<MeshKind>(static_cast<int>(kind) + step);
 }
 
+int DetailSteps(MeshKind kind, float steps[2]) {
+  if (kind == MeshKind::cylinder || kind == MeshKind::cone) {
+    steps[0] = kLowBelowPixels;
+    return 1;
+  }
+  if (kind != MeshKind::rounded && kind != MeshKind::capsule && kind != MeshKind::sphere) return 0;
+  steps[0] = kLowBelowPixels;
+  steps[1] = kMediumBelowPixels;
+  return 2;
+}
+
 Vec3 RoundAmount(MeshShape shape, const Vec3& size, float radius) {
   const Vec3 s = glm::max(size, Vec3(1e-6f));
   switch (shape) {

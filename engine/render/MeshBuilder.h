@@ -52,6 +52,10 @@ MeshKind MeshKindFor(MeshShape shape, const Vec3& round = Vec3(0));
 // `pixels` across on screen; the other meshes have one level.
 MeshKind DetailFor(MeshKind kind, float pixels);
 
+// The sizes on screen (pixels, ascending) at which DetailFor changes its
+// answer for `kind`: none for meshes with one level. Returns how many.
+int DetailSteps(MeshKind kind, float steps[2]);
+
 // Per-instance rounding, in 0..0.5 of the part's size on each axis, for a
 // part of `size` (world units, all > 0) and `radius` (corner radius of a
 // rounded box, wall width of a ring; ignored by other shapes).

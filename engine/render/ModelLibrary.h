@@ -2,6 +2,7 @@
 
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Asset.h"
@@ -20,6 +21,11 @@ class ModelLibrary : public Asset {
  public:
   std::vector<ModelDef> models;
 
+  // Replaces the models (a library made in code: tools, tests).
+  void SetModels(std::vector<ModelDef> list) {
+    models = std::move(list);
+    Index();
+  }
   // Null when there is no model of that name.
   const ModelDef* Find(std::string_view name) const;
 

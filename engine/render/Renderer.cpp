@@ -55,6 +55,7 @@ void Renderer::StartPreparing() {
 bool Renderer::Init(const ModelLibrary* models, std::string& error) {
   models_ = models;
   collector_.SetLibrary(models);
+  collector_.SetBaking(true);
   // Painting the sprites needs no GL: it runs beside the font and shaders.
   StartPreparing();
   std::string fontError;

@@ -1,5 +1,6 @@
 #include "engine/render/SceneRenderer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -51,6 +52,12 @@ bool SceneRenderer::Init(std::string& error) {
   if (!model_.Build("model", shaders::kModelVertex, shaders::kModelFragment, error)) return false;
   if (!faceted_.Build("faceted", shaders::kFacetedVertex, shaders::kFacetedFragment, error))
     return false;
+  if (!baked_.Build("baked", shaders::kBakedVertex, shaders::kModelFragment, error)) return false;
+  uBakedFirstRow_ = baked_.program.Uniform("uFirstRow");
+  uBakedPoses_ = baked_.program.Uniform("uPoses");
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  maxPoseRows_ = std::max(maxSize, 64);
   shadow_ = ShaderProgram::Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error);
   if (!shadow_) return false;
   uShadowViewProjection_ = shadow_.Uniform("uViewProjection");
@@ -96,6 +103,30 @@ bool SceneRenderer::Init(std::string& error) {
   }
   SetInstanceAttributes(0);
 
+  bakedVertexBuffer_.Reset(NewBuffer());
+  bakedIndexBuffer_.Reset(NewBuffer());
+  bakedArray_.Reset(NewVertexArray());
+  glBindVertexArray(bakedArray_.id());
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, bakedIndexBuffer_.id());
+  glBindBuffer(GL_ARRAY_BUFFER, bakedVertexBuffer_.id());
+  const GLsizei bakedStride = sizeof(BakedVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, bakedStride,
+                        BufferOffset(offsetof(BakedVertex, position)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, bakedStride,
+                        BufferOffset(offsetof(BakedVertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, bakedStride,
+                        BufferOffset(offsetof(BakedVertex, slot)));
+  poseTexture_.Reset(NewTexture());
+  glBindTexture(GL_TEXTURE_2D, poseTexture_.id());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+
   const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
   quadBuffer_.Reset(NewBuffer());
   glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_.id());
@@ -124,8 +155,70 @@ void SceneRenderer::DrawGroup(const SceneCollector& scene, int group, size_t& of
                           static_cast<GLsizei>(instances.size()));
   offset += instances.size();
   stats.instances += instances.size();
+  stats.batches += instances.size();
   stats.triangles += instances.size() * static_cast<size_t>(mesh.count / 3);
   ++stats.drawCalls;
+}
+
+void SceneRenderer::DrawBaked(const SceneCollector& scene, const Mat4& viewProjection,
+                              const CameraView& view, const LightingSettings& light,
+                              RenderStats& stats) {
+  const size_t total = scene.bakedInstanceCount();
+  if (total == 0) return;
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(bakedArray_.id());
+  if (scene.bakedVersion() != bakedVersion_) {
+    // Baked once per model and level of detail, so this is rare.
+    bakedVersion_ = scene.bakedVersion();
+    glBindBuffer(GL_ARRAY_BUFFER, bakedVertexBuffer_.id());
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(scene.bakedVertices().size() * sizeof(BakedVertex)),
+                 scene.bakedVertices().data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(scene.bakedIndices().size() * sizeof(uint32_t)),
+                 scene.bakedIndices().data(), GL_STATIC_DRAW);
+  }
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, poseTexture_.id());
+  const int wanted = static_cast<int>(std::min<size_t>(total, static_cast<size_t>(maxPoseRows_)));
+  if (wanted > poseRows_) {
+    poseRows_ = std::min(std::max(wanted + wanted / 2, 64), maxPoseRows_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, SceneCollector::kBakedRowTexels, poseRows_, 0,
+                 GL_RGBA, GL_FLOAT, nullptr);
+  }
+  baked_.Set(viewProjection, view, light);
+  glUniform1i(uBakedPoses_, 1);
+  glUniform1f(baked_.unlit, 0.0f);
+  // Rows are filled from the top of the texture; a frame with more baked
+  // instances than it holds draws in several fills. Only the texels of a
+  // model's own slots are sent.
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, SceneCollector::kBakedRowTexels);
+  int row = 0;
+  for (size_t m = 0; m < scene.bakedMeshCount(); ++m) {
+    const auto& rows = scene.bakedRows(m);
+    const SceneCollector::BakedMesh& mesh = scene.bakedMesh(m);
+    for (size_t first = 0; first < rows.size();) {
+      if (row >= poseRows_) row = 0;
+      const size_t count = std::min(rows.size() - first, static_cast<size_t>(poseRows_ - row));
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, row, 1 + 3 * mesh.slots, static_cast<GLsizei>(count),
+                      GL_RGBA, GL_FLOAT, rows[first].texels);
+      if (mesh.indexCount > 0) {
+        glUniform1i(uBakedFirstRow_, row);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indexCount),
+                                GL_UNSIGNED_INT, BufferOffset(mesh.firstIndex * sizeof(uint32_t)),
+                                static_cast<GLsizei>(count));
+        ++stats.drawCalls;
+      }
+      stats.instances += count * mesh.parts;
+      stats.batches += count;
+      stats.triangles += count * (mesh.indexCount / 3);
+      row += static_cast<int>(count);
+      first += count;
+    }
+  }
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glActiveTexture(GL_TEXTURE0);
 }
 
 void SceneRenderer::DrawPass(const SceneCollector& scene, bool transparent,
@@ -183,6 +276,7 @@ void SceneRenderer::Draw(const SceneCollector& scene, const CameraView& view,
   // Outward faces wind clockwise on screen in our left-handed view.
   glFrontFace(GL_CW);
 
+  DrawBaked(scene, viewProjection, view, light, stats);
   if (total > 0) {
     // Orphan and refill: the driver need not wait for last frame's draws.
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());

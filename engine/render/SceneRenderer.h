@@ -45,7 +45,21 @@ class SceneRenderer {
   void DrawPass(const SceneCollector& scene, bool transparent, const Mat4& viewProjection,
                 const CameraView& view, const LightingSettings& light, RenderStats& stats);
 
-  ModelProgram model_;    // lit per pixel (rounded meshes)
+  // Uploads the baked geometry when it grew and draws this frame's baked
+  // instances, one draw per baked mesh.
+  void DrawBaked(const SceneCollector& scene, const Mat4& viewProjection, const CameraView& view,
+                 const LightingSettings& light, RenderStats& stats);
+
+  ModelProgram model_;  // lit per pixel (rounded meshes)
+  ModelProgram baked_;  // baked models, lit per face
+  GLint uBakedFirstRow_ = -1, uBakedPoses_ = -1;
+  GlBuffer bakedVertexBuffer_;
+  GlBuffer bakedIndexBuffer_;
+  GlVertexArray bakedArray_;
+  GlTexture poseTexture_;
+  uint64_t bakedVersion_ = ~uint64_t{0};
+  int poseRows_ = 0;      // rows the pose texture holds
+  int maxPoseRows_ = 0;   // the most it may hold
   ModelProgram faceted_;  // lit per face (LitPerFace meshes)
   ShaderProgram shadow_;
   GlBuffer meshBuffer_;

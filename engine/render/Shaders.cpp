@@ -70,7 +70,33 @@ void main() {
 }
 )");
 
+// Lit per pixel, as kModelFragment does: a baked mesh shares its corners
+// between faces, and the vertex stage is what a software rasteriser's main
+// thread pays for.
+const char* const kBakedVertexText = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aSlotTint;
+uniform mat4 uViewProjection;
+uniform highp sampler2D uPoses;
+uniform int uFirstRow;
+out vec3 vWorld;
+flat out vec4 vColor;
+void main() {
+  int row = uFirstRow + gl_InstanceID;
+  int slot = 1 + int(aSlotTint.x + 0.5) * 3;
+  vec4 local = vec4(aPosition, 1.0);
+  vWorld = vec3(dot(texelFetch(uPoses, ivec2(slot, row), 0), local),
+                dot(texelFetch(uPoses, ivec2(slot + 1, row), 0), local),
+                dot(texelFetch(uPoses, ivec2(slot + 2, row), 0), local));
+  vColor = aColor * mix(vec4(1.0), texelFetch(uPoses, ivec2(0, row), 0), aSlotTint.y);
+  gl_Position = uViewProjection * vec4(vWorld, 1.0);
+}
+)";
+
 }  // namespace
+
+const char* const kBakedVertex = kBakedVertexText;
 
 const char* const kModelVertex = R"(#version 300 es
 layout(location = 0) in vec3 aBase;

@@ -12,6 +12,10 @@ extern const char* const kModelFragment;
 extern const char* const kFacetedVertex;
 extern const char* const kFacetedFragment;
 
+// Baked models: each instance is a row of the pose texture (the tint, then
+// a world matrix per pose slot); drawn with kModelFragment.
+extern const char* const kBakedVertex;
+
 // Instanced blob shadows: a soft dark disc on the ground.
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;

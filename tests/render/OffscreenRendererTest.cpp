@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraRig.h"
@@ -191,6 +193,95 @@ TEST_F(OffscreenRendererTest, ACrowdOfRepeatedModelsTakesAFewDrawCalls) {
   const RenderStats& stats = renderer_->renderer().stats();
   EXPECT_LE(stats.drawCalls, 12);
   EXPECT_GT(stats.instances, 3000u);
+}
+
+// Baking a model's parts into one mesh must not change what is seen: the
+// same frame (walking, tinted, near and far models) drawn from baked meshes
+// and drawn part by part, compared pixel by pixel.
+TEST_F(OffscreenRendererTest, BakedModelsDrawTheSamePictureAsTheirParts) {
+  sim_.LoadFixture("render_basic.json");
+  sim_.world().Find("RedBox")->SetActive(false);
+  const Bitmap empty = Shot();
+  const auto* walk = SimFixture::Content().Find<AnimatorController>("data/anim_character");
+  ASSERT_NE(walk, nullptr);
+  struct Placed {
+    const char* model;
+    Vec3 position;
+    float turn;
+    bool walking;
+  };
+  const Placed placed[] = {
+      {"customer", {-2, 0, 1}, 30, true},   {"worker", {1.5f, 0, 0}, -60, true},
+      {"cow", {3, 0, 4}, 200, true},        {"chicken", {-1, 0, -2}, 90, false},
+      {"tomato", {0, 0, -3}, 0, false},     {"bread", {0.6f, 0.3f, -3}, 20, false},
+      {"customer", {-3, 0, 16}, 160, true},  // far: a coarse level of detail
+  };
+  for (const Placed& p : placed) {
+    SceneObject* o = sim_.Create(p.model);
+    o->transform().SetPosition(p.position);
+    o->transform().SetEulerAngles({0, p.turn, 0});
+    auto& r = o->AddComponent<ModelRenderer>();
+    r.model = p.model;
+    r.tint = Color(0.3f, 0.5f, 0.9f, 1);
+    if (p.walking) {
+      auto& animator = o->AddComponent<Animator>();
+      animator.controller = walk;
+      animator.SetFloat("velocity", 1.0f);
+    }
+  }
+  sim_.Advance(0.7);  // mid-stride
+
+  SceneCollector& scene = renderer_->renderer().scene();
+  const RenderStats& stats = renderer_->renderer().stats();
+  renderer_->Render(sim_.world(), nullptr, 0);
+  const Bitmap baked = renderer_->ReadPixels();
+  EXPECT_LT(stats.batches, stats.instances / 4) << "the models were baked";
+  scene.SetBaking(false);
+  renderer_->Render(sim_.world(), nullptr, 0);
+  const Bitmap parts = renderer_->ReadPixels();
+  scene.SetBaking(true);
+  EXPECT_EQ(stats.batches, stats.instances);
+
+  auto differs = [](const Bitmap& a, const Bitmap& b, int x, int y, float by) {
+    const Color p = a.At(x, y), q = b.At(x, y);
+    return std::abs(p.x - q.x) > by || std::abs(p.y - q.y) > by || std::abs(p.z - q.z) > by;
+  };
+  int covered = 0, changed = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      if (differs(parts, empty, x, y, 4.0f / 255)) ++covered;
+      if (differs(parts, baked, x, y, 6.0f / 255)) ++changed;
+    }
+  ASSERT_GT(covered, kWidth * kHeight / 40) << "the models are in view";
+  // Only a few pixels along edges may round the other way.
+  EXPECT_LT(changed, covered / 200) << changed << " of " << covered << " pixels differ";
+}
+
+// What is outside the view costs the GPU nothing, baked or not.
+TEST_F(OffscreenRendererTest, ModelsOutsideTheViewCostNoTriangles) {
+  sim_.LoadFixture("render_basic.json");
+  Shot();
+  const RenderStats& stats = renderer_->renderer().stats();
+  const size_t triangles = stats.triangles, culled = stats.culled;
+  const int draws = stats.drawCalls;
+  const Vec3 outside[] = {{0, 0, -30}, {300, 0, 10}, {0, 60, 10}, {0, 0, 400}};
+  for (const Vec3& p : outside)
+    for (const char* model : {"customer", "tomato"}) {
+      SceneObject* o = sim_.Create(model);
+      o->transform().SetPosition(p);
+      auto& r = o->AddComponent<ModelRenderer>();
+      r.model = model;
+      r.castShadow = true;
+    }
+  Shot();
+  EXPECT_EQ(stats.triangles, triangles);
+  EXPECT_EQ(stats.drawCalls, draws) << "no draw for an empty batch, nor a shadow";
+  EXPECT_EQ(stats.culled, culled + 8);
+  SceneObject* seen = sim_.Create("customer");
+  seen->transform().SetPosition({-3, 0, 2});
+  seen->AddComponent<ModelRenderer>().model = "customer";
+  Shot();
+  EXPECT_GT(stats.triangles, triangles + 100);
 }
 
 TEST_F(OffscreenRendererTest, AWorldSpaceLabelShowsItsTextFacingTheCamera) {

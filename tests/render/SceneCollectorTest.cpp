@@ -8,6 +8,8 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Log.h"
 #include "engine/render/CameraDirector.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/ModelLibrary.h"
 #include "engine/render/ModelRenderer.h"
 #include "tests/render/RenderTestSupport.h"
 
@@ -202,6 +204,174 @@ TEST_F(SceneCollectorTest, TransparentPartsFadedToNothingAreLeftOut) {
     EXPECT_EQ(collector_.instanceCount(), c.drawn ? 1u : 0u)
         << static_cast<int>(c.material) << " at alpha " << c.alpha;
     o->SetActive(false);
+  }
+}
+
+}  // namespace
+}  // namespace gf
+
+namespace gf {
+namespace {
+
+size_t MeshTriangles(MeshKind kind) {
+  return BuildMesh(kind).size() / 3;
+}
+
+// Triangles the per-part path gives: each part's mesh once per instance.
+size_t PartTriangles(const SceneCollector& c) {
+  size_t n = 0;
+  for (int g = 0; g < SceneCollector::kGroupCount; ++g)
+    n += c.group(g).size() * MeshTriangles(SceneCollector::GroupMesh(g));
+  return n;
+}
+
+// Triangles of this frame's baked instances.
+size_t BakedTriangles(const SceneCollector& c) {
+  size_t n = 0;
+  for (size_t m = 0; m < c.bakedMeshCount(); ++m)
+    n += c.bakedRows(m).size() * (c.bakedMesh(m).indexCount / 3);
+  return n;
+}
+
+class BakedCollectorTest : public SceneCollectorTest {
+ protected:
+  void SetUp() override {
+    SceneCollectorTest::SetUp();
+    collector_.SetBaking(true);
+  }
+};
+
+TEST_F(BakedCollectorTest, ALibraryModelIsOneInstanceAndOnlyItsUnbakedPartsStayParts) {
+  for (int i = 0; i < 40; ++i) Place("tomato", {static_cast<float>(i), 0, 0});
+  ModelRenderer& customer = Place("customer", {0, 0, 3});
+  customer.tint = Color(0.2f, 0.4f, 0.6f, 1);
+  // Inline parts are not baked: they may change at any frame.
+  ModelPart glass;
+  glass.material = PartMaterial::transparent;
+  glass.color = Color(1, 1, 1, 0.5f);
+  customer.parts.push_back(glass);
+  collector_.Collect(sim_.world(), Frustum());
+
+  EXPECT_EQ(collector_.bakedInstanceCount(), 41u);
+  EXPECT_EQ(collector_.instanceCount(), 1u) << "only the inline see-through part";
+  size_t tomatoRows = 0, customerRows = 0;
+  for (size_t m = 0; m < collector_.bakedMeshCount(); ++m) {
+    const auto& rows = collector_.bakedRows(m);
+    if (rows.empty()) continue;
+    const uint32_t parts = collector_.bakedMesh(m).parts;
+    (parts == TomatoParts() ? tomatoRows : customerRows) += rows.size();
+    if (parts != TomatoParts()) {
+      EXPECT_EQ(parts, GameModels()->Find("customer")->parts.size());
+      // The tint comes before the matrices of the slots.
+      const float* tint = rows[0].texels;
+      EXPECT_FLOAT_EQ(tint[0], 0.2f);
+      EXPECT_FLOAT_EQ(tint[2], 0.6f);
+      // Slot 0 carries the object's placement.
+      EXPECT_FLOAT_EQ(rows[0].texels[4 + 11], 3.0f) << "the object's z";
+    }
+  }
+  EXPECT_EQ(tomatoRows, 40u);
+  EXPECT_EQ(customerRows, 1u);
+}
+
+// Small models with rounded parts are baked; models of flat shapes only and
+// large ones stay parts, lit once per face.
+TEST_F(BakedCollectorTest, SmallRoundedModelsAreBakedAndFlatOrLargeOnesAreNot) {
+  struct Case {
+    const char* model;
+    bool baked;
+  };
+  const Case cases[] = {
+      {"tomato", true}, {"customer", true}, {"cow", true},
+      {"money", false}, {"milk", false},    {"truck", false},
+  };
+  for (const Case& c : cases) {
+    SimFixture sim;
+    SceneObject* o = sim.Create(c.model);
+    o->AddComponent<ModelRenderer>().model = c.model;
+    collector_.Collect(sim.world(), Frustum());
+    EXPECT_EQ(collector_.bakedInstanceCount(), c.baked ? 1u : 0u) << c.model;
+    EXPECT_EQ(collector_.instanceCount() == 0, c.baked) << c.model;
+  }
+}
+
+// Levels of detail of a baked model follow the screen size as its parts'
+// do: at each distance the baked mesh has the triangles the parts would
+// have, and fewer far away than near.
+TEST_F(BakedCollectorTest, ABakedModelsLevelOfDetailSwitchesByScreenSize) {
+  ModelRenderer& r = Place("tomato", {0, 0, 2});
+  SceneCollector parts;
+  parts.SetLibrary(GameModels());
+  size_t nearer = 0;
+  for (float distance : {2.0f, 12.0f, 40.0f, 200.0f}) {
+    r.transform().SetPosition({0, 0, distance});
+    for (SceneCollector* c : {&collector_, &parts}) {
+      c->SetDetailView({0, 0.2f, 0}, {0, 0, 1}, 960.0f);
+      c->Collect(sim_.world(), Frustum());
+    }
+    const size_t baked = BakedTriangles(collector_);
+    EXPECT_EQ(baked, PartTriangles(parts)) << "at " << distance;
+    if (nearer > 0) {
+      EXPECT_LE(baked, nearer) << "at " << distance;
+    }
+    nearer = baked;
+  }
+  r.transform().SetPosition({0, 0, 2});
+  collector_.Collect(sim_.world(), Frustum());
+  EXPECT_GT(BakedTriangles(collector_), nearer * 2) << "near and far differ clearly";
+}
+
+// Faces inside another solid part that moves with them are left out of the
+// baked mesh; of two faces on one plane one stays. Each fixture also has a
+// ball apart from the rest (a model of flat shapes only is not baked).
+TEST(BakedModelTest, FacesHiddenInsideAnotherPartAreLeftOut) {
+  ModelPart ball;
+  ball.shape = MeshShape::sphere;
+  ball.size = Vec3(0.5f);
+  ball.position = {0, 0.25f, 1.2f};
+  auto box = [](Vec3 size, Vec3 position, const char* pose = "") {
+    ModelPart p;
+    p.size = size;
+    p.position = position;
+    p.pose = pose;
+    return p;
+  };
+  ModelPart floor;
+  floor.shape = MeshShape::plane;
+  floor.size = {2, 1, 2};
+  struct Case {
+    const char* what;
+    std::vector<ModelPart> parts;
+    size_t triangles;
+  };
+  const Case cases[] = {
+      {"a box inside a box", {box(Vec3(1), {0, 0.5f, 0}), box(Vec3(0.5f), {0, 0.5f, 0})}, 12},
+      {"the inner box first", {box(Vec3(0.5f), {0, 0.5f, 0}), box(Vec3(1), {0, 0.5f, 0})}, 12},
+      {"two boxes in one place", {box(Vec3(1), {0, 0.5f, 0}), box(Vec3(1), {0, 0.5f, 0})}, 12},
+      {"a box poking out of a box",
+       {box(Vec3(1), {0, 0.5f, 0}), box(Vec3(0.5f), {0, 1.0f, 0})},
+       12 + 12 - 2},
+      {"an inner box that moves on its own",
+       {box(Vec3(1), {0, 0.5f, 0}, "body"), box(Vec3(0.5f), {0, 0.5f, 0}, "head")},
+       24},
+      {"a box on a plane, which hides nothing", {floor, box(Vec3(0.5f), {0, 0.25f, 0})}, 2 + 12},
+  };
+  for (const Case& c : cases) {
+    ModelLibrary library;
+    ModelDef def;
+    def.name = "fixture";
+    def.parts = c.parts;
+    def.parts.push_back(ball);
+    library.SetModels({def});
+    SimFixture sim;
+    SceneObject* o = sim.Create("Fixture");
+    o->AddComponent<ModelRenderer>().model = "fixture";
+    SceneCollector collector;
+    collector.SetLibrary(&library);
+    collector.SetBaking(true);
+    collector.Collect(sim.world(), Frustum());
+    ASSERT_EQ(collector.bakedInstanceCount(), 1u) << c.what;
+    EXPECT_EQ(BakedTriangles(collector), c.triangles + MeshTriangles(MeshKind::sphere)) << c.what;
   }
 }
 
