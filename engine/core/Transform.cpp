@@ -2,26 +2,39 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 
 namespace gf {
+namespace {
 
-void Transform::Invalidate() {
-  // A descendant's change count adds this one in, so it moves without a walk
-  // down; the walk only marks world poses stale, and stops at a dirty
-  // transform (a dirty one's descendants are dirty already: a refresh always
-  // refreshes the ancestors first).
-  ++changeCount_;
-  MarkDirty();
+// Bit for bit, so that a write of the value already there (a tween at rest,
+// an agent standing still) is known to change nothing; -0 and NaN count as
+// changes.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-void Transform::MarkDirty() {
-  if (worldDirty_) return;
+}  // namespace
+
+void Transform::Invalidate(bool turned) {
+  // A descendant's change count adds this one in, so it moves without a walk
+  // down; the walk only marks world poses stale, and stops at a transform
+  // already as stale (a stale one's descendants are stale already: a refresh
+  // always refreshes the ancestors first).
+  ++changeCount_;
+  MarkDirty(turned);
+}
+
+void Transform::MarkDirty(bool turned) {
+  if (worldDirty_ && (rotationDirty_ || !turned)) return;
   worldDirty_ = true;
-  for (Transform* c : children_) c->MarkDirty();
+  if (turned) rotationDirty_ = true;
+  for (Transform* c : children_) c->MarkDirty(turned);
 }
 
 uint32_t Transform::changeCount() const {
@@ -32,31 +45,38 @@ uint32_t Transform::changeCount() const {
 
 void Transform::RefreshWorld() const {
   if (!worldDirty_) return;
+  RefreshRotation();
   Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                glm::scale(Mat4(1.0f), localScale_);
-  if (parent_) {
-    localToWorld_ = parent_->localToWorldMatrix() * local;
-    worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
-  } else {
-    localToWorld_ = local;
-    worldRotation_ = localRotation_;
-  }
+  localToWorld_ = parent_ ? parent_->localToWorldMatrix() * local : local;
   worldDirty_ = false;
 }
 
+void Transform::RefreshRotation() const {
+  if (!rotationDirty_) return;
+  worldRotation_ = parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+  rotationDirty_ = false;
+}
+
+// Writing the value already held leaves the world poses below as they are
+// and the change count where it is, so nothing downstream refreshes.
 void Transform::SetLocalPosition(const Vec3& p) {
+  if (SameBits(p, localPosition_)) return;
   localPosition_ = p;
-  Invalidate();
+  Invalidate(/*turned=*/false);
 }
 
 void Transform::SetLocalRotation(const Quat& q) {
-  localRotation_ = glm::normalize(q);
-  Invalidate();
+  const Quat unit = glm::normalize(q);
+  if (SameBits(unit, localRotation_)) return;
+  localRotation_ = unit;
+  Invalidate(/*turned=*/true);
 }
 
 void Transform::SetLocalScale(const Vec3& s) {
+  if (SameBits(s, localScale_)) return;
   localScale_ = s;
-  Invalidate();
+  Invalidate(/*turned=*/false);
 }
 
 const Mat4& Transform::localToWorldMatrix() const {
@@ -70,7 +90,7 @@ Vec3 Transform::position() const {
 }
 
 Quat Transform::rotation() const {
-  RefreshWorld();
+  RefreshRotation();
   return worldRotation_;
 }
 
@@ -171,9 +191,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     world.AttachRoot(*object_);
   }
   // The count sums the chain, which just changed: set it so that it reads
-  // the count before, then let the move below add one (wrapping is fine, only
-  // equality is ever asked).
+  // the count before, then let the invalidation below add one (wrapping is
+  // fine, only equality is ever asked).
   changeCount_ += countBefore - changeCount();
+  // Always, even when the local values below come out as they were: the
+  // cached world pose was made under the old parent.
+  Invalidate(/*turned=*/true);
 
   if (worldPositionStays) {
     SetPosition(worldPos);
@@ -182,8 +205,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SetLocalScale(Vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
                        parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
                        parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z));
-  } else {
-    Invalidate();
   }
 
   const bool nowActive = object_->activeSelf_ && (!parent_ || parent_->object_->activeInHierarchy_);

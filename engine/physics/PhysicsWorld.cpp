@@ -467,11 +467,14 @@ void PhysicsWorld::Deliver(const Event& event, bool triggerSide) {
 }
 
 void PhysicsWorld::DeliverTo(SceneObject& object, const Event& event, bool triggerSide) {
+  static constexpr uint8_t kWants[] = {Component::kWantsTriggerEnter, Component::kWantsTriggerStay,
+                                       Component::kWantsTriggerExit};
+  const uint8_t wants = kWants[static_cast<size_t>(event.kind)];
   // Index loop: a callback may add components to the object.
   for (size_t k = 0; k < object.components().size(); ++k) {
     if (!Live(event.pair)) return;
     Component& component = *object.components()[k];
-    if (!component.isActiveAndEnabled()) continue;
+    if (!(component.hooks_ & wants) || !component.isActiveAndEnabled()) continue;
     const ProxyRef other = triggerSide ? event.pair.body : event.pair.trigger;
     Collider& otherCollider = *proxies_[other.index].collider;
     switch (event.kind) {
