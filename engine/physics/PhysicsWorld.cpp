@@ -202,9 +202,13 @@ void PhysicsWorld::RemoveBody(RigidBody& body) {
   if (body.physics_ != this) return;
   EraseValue(rigidBodies_, &body);
   body.physics_ = nullptr;
-  const std::vector<uint32_t> attached = std::move(body.proxies_);
+  // Swapped through a scratch list so that both keep their room: a pooled
+  // body is enabled and disabled again and again.
+  std::vector<uint32_t>& attached = unbound_;
+  attached.swap(body.proxies_);
   body.proxies_.clear();
   for (uint32_t index : attached) Bind(index);
+  attached.clear();
 }
 
 void PhysicsWorld::ForgetBody(RigidBody& body) {
