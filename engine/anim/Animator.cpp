@@ -112,8 +112,11 @@ void Animator::SetValue(std::string_view name, ParamType type, double value) {
   EnsureBound();
   const int index = Param(name, type);
   if (index < 0) return;
-  values_[static_cast<size_t>(index)] = value;
-  transitionsSettled_ = false;
+  double& slot = values_[static_cast<size_t>(index)];
+  // Code that sets a parameter every frame to what it already is (a standing
+  // worker's speed) leaves the transitions settled.
+  if (slot != value) transitionsSettled_ = false;
+  slot = value;
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
