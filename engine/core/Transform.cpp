@@ -46,9 +46,21 @@ uint32_t Transform::changeCount() const {
 void Transform::RefreshWorld() const {
   if (!worldDirty_) return;
   RefreshRotation();
-  Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-               glm::scale(Mat4(1.0f), localScale_);
-  localToWorld_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+  // T * R * S and the parent's product written out for affine matrices: the
+  // terms dropped are products with the zeros of the last row, so only the
+  // sign of a zero can come out otherwise.
+  const glm::mat3 r = glm::mat3_cast(localRotation_);
+  const Vec3 axes[3] = {r[0] * localScale_.x, r[1] * localScale_.y, r[2] * localScale_.z};
+  if (parent_) {
+    const Mat4& p = parent_->localToWorldMatrix();
+    for (int c = 0; c < 3; ++c)
+      localToWorld_[c] = p[0] * axes[c].x + p[1] * axes[c].y + p[2] * axes[c].z;
+    localToWorld_[3] =
+        p[0] * localPosition_.x + p[1] * localPosition_.y + p[2] * localPosition_.z + p[3];
+  } else {
+    for (int c = 0; c < 3; ++c) localToWorld_[c] = Vec4(axes[c], 0.0f);
+    localToWorld_[3] = Vec4(localPosition_, 1.0f);
+  }
   worldDirty_ = false;
 }
 
