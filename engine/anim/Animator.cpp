@@ -57,6 +57,8 @@ void Animator::Rebind() {
   gaitTime_ = 0;
   blendTime_ = blendDuration_ = 0;
   pose_ = Pose{};
+  poseStale_ = false;
+  transitionsSettled_ = false;
   if (!controller) return;
   values_.reserve(controller->parameters.size());
   for (const auto& p : controller->parameters) values_.push_back(p.defaultValue);
@@ -109,7 +111,12 @@ double Animator::Value(std::string_view name, ParamType type) const {
 void Animator::SetValue(std::string_view name, ParamType type, double value) {
   EnsureBound();
   const int index = Param(name, type);
-  if (index >= 0) values_[static_cast<size_t>(index)] = value;
+  if (index < 0) return;
+  double& slot = values_[static_cast<size_t>(index)];
+  // Code that sets a parameter every frame to what it already is (a standing
+  // worker's speed) leaves the transitions settled.
+  if (slot != value) transitionsSettled_ = false;
+  slot = value;
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
@@ -176,11 +183,12 @@ float Animator::normalizedTime() const {
 }
 
 void Animator::EnterState(int index, float blendDuration) {
+  // Fade from the pose as shown, so an interrupted fade does not pop.
+  if (blendDuration > 0) blendFrom_ = pose();
   state_ = index;
   stateTime_ = 0;
+  transitionsSettled_ = false;
   if (blendDuration > 0) {
-    // Fade from the pose as shown, so an interrupted fade does not pop.
-    blendFrom_ = pose_;
     blendTime_ = 0;
     blendDuration_ = blendDuration;
   } else {
@@ -248,7 +256,7 @@ void Animator::Step(float dt) {
   EnsureBound();
   if (!controller || state_ < 0) return;
   dt = std::max(dt, 0.0f) * std::max(speed, 0.0f);
-  TryTransitions();
+  if (!transitionsSettled_ && !TryTransitions()) transitionsSettled_ = true;
   const AnimatorState& s = controller->states[static_cast<size_t>(state_)];
   const float rate = dt * s.speed;
   stateTime_ += rate;
@@ -266,6 +274,7 @@ void Animator::Step(float dt) {
 void Animator::RefreshPose() {
   if (!controller || state_ < 0) {
     pose_ = Pose{};
+    poseStale_ = false;
     return;
   }
   const AnimatorState& s = controller->states[static_cast<size_t>(state_)];
@@ -278,10 +287,16 @@ void Animator::RefreshPose() {
   if (s.strideIndex >= 0 && s.strideIndex < static_cast<int>(values_.size()))
     in.stride = Clamp01(static_cast<float>(values_[static_cast<size_t>(s.strideIndex)]));
   in.amplitude = s.amplitude;
-  const Pose target = EvaluateMotion(s.motion, in);
-  pose_ = blendDuration_ > 0
-              ? Pose::Blend(blendFrom_, target, SmoothStep(blendTime_ / blendDuration_))
-              : target;
+  poseMotion_ = s.motion;
+  poseInput_ = in;
+  poseBlend_ = blendDuration_ > 0 ? SmoothStep(blendTime_ / blendDuration_) : -1.0f;
+  poseStale_ = true;
+}
+
+void Animator::EvaluatePose() const {
+  const Pose target = EvaluateMotion(poseMotion_, poseInput_);
+  pose_ = poseBlend_ >= 0 ? Pose::Blend(blendFrom_, target, poseBlend_) : target;
+  poseStale_ = false;
 }
 
 void Animator::Reflect(Reflector& r) {

@@ -67,8 +67,13 @@ class Animator : public Component {
   // The model's pose after the last step or Play. For the renderer: apply
   // pose()[part] to each of the model's parts named by Pose::PartName. The
   // reference stays valid for the animator's lifetime; the values change
-  // only inside AnimationSystem::Update, Play and Rebind.
-  const Pose& pose() const { return pose_; }
+  // only inside AnimationSystem::Update, Play and Rebind. Worked out when
+  // read: a step only notes what to evaluate, so nothing is spent on poses
+  // nobody draws (headless).
+  const Pose& pose() const {
+    if (poseStale_) EvaluatePose();
+    return pose_;
+  }
 
   // One step of `dt` game seconds: at most one transition, then time moves
   // and the pose is worked out. AnimationSystem calls it; tests may.
@@ -95,6 +100,7 @@ class Animator : public Component {
   bool ConditionsHold(const AnimatorTransition& transition) const;
   bool TryTransitions();
   void RefreshPose();
+  void EvaluatePose() const;
 
   const AnimatorController* bound_ = nullptr;
   bool isBound_ = false;
@@ -102,10 +108,19 @@ class Animator : public Component {
   int state_ = -1;
   double stateTime_ = 0;
   float gaitTime_ = 0;
-  Pose pose_;
+  mutable Pose pose_;
   Pose blendFrom_;
   float blendTime_ = 0;
   float blendDuration_ = 0;
+  // What pose_ is to become once read: the motion, its input and the weight
+  // of the fade from blendFrom_ (below 0: no fade).
+  mutable bool poseStale_ = false;
+  PoseMotion poseMotion_ = PoseMotion::Rest;
+  MotionInput poseInput_;
+  float poseBlend_ = -1;
+  // Transitions depend only on the parameters and the state; until either
+  // changes, one that did not fire will not fire.
+  bool transitionsSettled_ = false;
   mutable std::vector<std::string> warned_;
   AnimationSystem* system_ = nullptr;
 };

@@ -26,6 +26,7 @@ struct FieldProblem {
 //
 // A component that does not override Update, LateUpdate or FixedUpdate costs
 // nothing per frame: the default bodies take the component off their list.
+// An override must not call the base class's version of a hook.
 class Component {
  public:
   Component() = default;
@@ -64,10 +65,20 @@ class Component {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   // Called once per physics step on the components of a trigger's object
-  // (and of a body's object) with the other collider.
-  virtual void OnTriggerEnter(Collider& other) { (void)other; }
-  virtual void OnTriggerStay(Collider& other) { (void)other; }
-  virtual void OnTriggerExit(Collider& other) { (void)other; }
+  // (and of a body's object) with the other collider. Like the updates, the
+  // default bodies tell physics not to call again.
+  virtual void OnTriggerEnter(Collider& other) {
+    (void)other;
+    hooks_ &= ~kWantsTriggerEnter;
+  }
+  virtual void OnTriggerStay(Collider& other) {
+    (void)other;
+    hooks_ &= ~kWantsTriggerStay;
+  }
+  virtual void OnTriggerExit(Collider& other) {
+    (void)other;
+    hooks_ &= ~kWantsTriggerExit;
+  }
 
  private:
   friend class World;
@@ -77,6 +88,9 @@ class Component {
   static constexpr uint8_t kWantsUpdate = 1;
   static constexpr uint8_t kWantsLateUpdate = 2;
   static constexpr uint8_t kWantsFixedUpdate = 4;
+  static constexpr uint8_t kWantsTriggerEnter = 8;
+  static constexpr uint8_t kWantsTriggerStay = 16;
+  static constexpr uint8_t kWantsTriggerExit = 32;
 
   SceneObject* object_ = nullptr;
   bool enabled_ = true;
@@ -85,7 +99,8 @@ class Component {
   bool live_ = false;  // OnEnable ran and OnDisable has not since
   bool startQueued_ = false;
   bool dying_ = false;
-  uint8_t hooks_ = kWantsUpdate | kWantsLateUpdate | kWantsFixedUpdate;
+  uint8_t hooks_ = kWantsUpdate | kWantsLateUpdate | kWantsFixedUpdate | kWantsTriggerEnter |
+                   kWantsTriggerStay | kWantsTriggerExit;
   int32_t updateSlot_ = -1;
   int32_t lateSlot_ = -1;
   int32_t fixedSlot_ = -1;

@@ -2,26 +2,39 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 
 namespace gf {
+namespace {
 
-void Transform::Invalidate() {
-  // A descendant's change count adds this one in, so it moves without a walk
-  // down; the walk only marks world poses stale, and stops at a dirty
-  // transform (a dirty one's descendants are dirty already: a refresh always
-  // refreshes the ancestors first).
-  ++changeCount_;
-  MarkDirty();
+// Bit for bit, so that a write of the value already there (a tween at rest,
+// an agent standing still) is known to change nothing; -0 and NaN count as
+// changes.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-void Transform::MarkDirty() {
-  if (worldDirty_) return;
+}  // namespace
+
+void Transform::Invalidate(bool turned) {
+  // A descendant's change count adds this one in, so it moves without a walk
+  // down; the walk only marks world poses stale, and stops at a transform
+  // already as stale (a stale one's descendants are stale already: a refresh
+  // always refreshes the ancestors first).
+  ++changeCount_;
+  MarkDirty(turned);
+}
+
+void Transform::MarkDirty(bool turned) {
+  if (worldDirty_ && (rotationDirty_ || !turned)) return;
   worldDirty_ = true;
-  for (Transform* c : children_) c->MarkDirty();
+  if (turned) rotationDirty_ = true;
+  for (Transform* c : children_) c->MarkDirty(turned);
 }
 
 uint32_t Transform::changeCount() const {
@@ -32,31 +45,50 @@ uint32_t Transform::changeCount() const {
 
 void Transform::RefreshWorld() const {
   if (!worldDirty_) return;
-  Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-               glm::scale(Mat4(1.0f), localScale_);
+  RefreshRotation();
+  // T * R * S and the parent's product written out for affine matrices: the
+  // terms dropped are products with the zeros of the last row, so only the
+  // sign of a zero can come out otherwise.
+  const glm::mat3 r = glm::mat3_cast(localRotation_);
+  const Vec3 axes[3] = {r[0] * localScale_.x, r[1] * localScale_.y, r[2] * localScale_.z};
   if (parent_) {
-    localToWorld_ = parent_->localToWorldMatrix() * local;
-    worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+    const Mat4& p = parent_->localToWorldMatrix();
+    for (int c = 0; c < 3; ++c)
+      localToWorld_[c] = p[0] * axes[c].x + p[1] * axes[c].y + p[2] * axes[c].z;
+    localToWorld_[3] =
+        p[0] * localPosition_.x + p[1] * localPosition_.y + p[2] * localPosition_.z + p[3];
   } else {
-    localToWorld_ = local;
-    worldRotation_ = localRotation_;
+    for (int c = 0; c < 3; ++c) localToWorld_[c] = Vec4(axes[c], 0.0f);
+    localToWorld_[3] = Vec4(localPosition_, 1.0f);
   }
   worldDirty_ = false;
 }
 
+void Transform::RefreshRotation() const {
+  if (!rotationDirty_) return;
+  worldRotation_ = parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+  rotationDirty_ = false;
+}
+
+// Writing the value already held leaves the world poses below as they are
+// and the change count where it is, so nothing downstream refreshes.
 void Transform::SetLocalPosition(const Vec3& p) {
+  if (SameBits(p, localPosition_)) return;
   localPosition_ = p;
-  Invalidate();
+  Invalidate(/*turned=*/false);
 }
 
 void Transform::SetLocalRotation(const Quat& q) {
-  localRotation_ = glm::normalize(q);
-  Invalidate();
+  const Quat unit = glm::normalize(q);
+  if (SameBits(unit, localRotation_)) return;
+  localRotation_ = unit;
+  Invalidate(/*turned=*/true);
 }
 
 void Transform::SetLocalScale(const Vec3& s) {
+  if (SameBits(s, localScale_)) return;
   localScale_ = s;
-  Invalidate();
+  Invalidate(/*turned=*/false);
 }
 
 const Mat4& Transform::localToWorldMatrix() const {
@@ -70,7 +102,7 @@ Vec3 Transform::position() const {
 }
 
 Quat Transform::rotation() const {
-  RefreshWorld();
+  RefreshRotation();
   return worldRotation_;
 }
 
@@ -171,9 +203,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     world.AttachRoot(*object_);
   }
   // The count sums the chain, which just changed: set it so that it reads
-  // the count before, then let the move below add one (wrapping is fine, only
-  // equality is ever asked).
+  // the count before, then let the invalidation below add one (wrapping is
+  // fine, only equality is ever asked).
   changeCount_ += countBefore - changeCount();
+  // Always, even when the local values below come out as they were: the
+  // cached world pose was made under the old parent.
+  Invalidate(/*turned=*/true);
 
   if (worldPositionStays) {
     SetPosition(worldPos);
@@ -182,8 +217,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SetLocalScale(Vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
                        parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
                        parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z));
-  } else {
-    Invalidate();
   }
 
   const bool nowActive = object_->activeSelf_ && (!parent_ || parent_->object_->activeInHierarchy_);

@@ -73,9 +73,12 @@ class Transform {
   friend class SceneObject;
   friend class World;
   explicit Transform(SceneObject* object) : object_(object) {}
-  void Invalidate();
-  void MarkDirty();
+  // A move or a resize leaves the world rotations below as they are; only a
+  // turn (or a new parent) makes them stale too.
+  void Invalidate(bool turned);
+  void MarkDirty(bool turned);
   void RefreshWorld() const;
+  void RefreshRotation() const;
 
   SceneObject* object_;
   Transform* parent_ = nullptr;
@@ -84,7 +87,8 @@ class Transform {
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
   uint32_t changeCount_ = 0;
-  mutable bool worldDirty_ = true;
+  mutable bool worldDirty_ = true;     // localToWorld_ is stale
+  mutable bool rotationDirty_ = true;  // worldRotation_ is stale (then the matrix is too)
   mutable Mat4 localToWorld_{1.0f};
   mutable Quat worldRotation_{1, 0, 0, 0};
 };

@@ -202,9 +202,13 @@ void PhysicsWorld::RemoveBody(RigidBody& body) {
   if (body.physics_ != this) return;
   EraseValue(rigidBodies_, &body);
   body.physics_ = nullptr;
-  const std::vector<uint32_t> attached = std::move(body.proxies_);
+  // Swapped through a scratch list so that both keep their room: a pooled
+  // body is enabled and disabled again and again.
+  std::vector<uint32_t>& attached = unbound_;
+  attached.swap(body.proxies_);
   body.proxies_.clear();
   for (uint32_t index : attached) Bind(index);
+  attached.clear();
 }
 
 void PhysicsWorld::ForgetBody(RigidBody& body) {
@@ -467,11 +471,14 @@ void PhysicsWorld::Deliver(const Event& event, bool triggerSide) {
 }
 
 void PhysicsWorld::DeliverTo(SceneObject& object, const Event& event, bool triggerSide) {
+  static constexpr uint8_t kWants[] = {Component::kWantsTriggerEnter, Component::kWantsTriggerStay,
+                                       Component::kWantsTriggerExit};
+  const uint8_t wants = kWants[static_cast<size_t>(event.kind)];
   // Index loop: a callback may add components to the object.
   for (size_t k = 0; k < object.components().size(); ++k) {
     if (!Live(event.pair)) return;
     Component& component = *object.components()[k];
-    if (!component.isActiveAndEnabled()) continue;
+    if (!(component.hooks_ & wants) || !component.isActiveAndEnabled()) continue;
     const ProxyRef other = triggerSide ? event.pair.body : event.pair.trigger;
     Collider& otherCollider = *proxies_[other.index].collider;
     switch (event.kind) {

@@ -200,6 +200,7 @@ class PhysicsWorld {
   std::vector<Event> events_;
   std::vector<uint32_t> candidates_;       // triggers touching one body
   std::vector<uint32_t> solidCandidates_;  // for FindSolids
+  std::vector<uint32_t> unbound_;          // for RemoveBody
   uint32_t stamp_ = 0;
   Vec3 gravity_{0, -9.81f, 0};
   float groundPlaneHeight_ = 0;

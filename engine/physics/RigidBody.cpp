@@ -19,6 +19,8 @@ constexpr float kSleepSpeed = 0.05f;
 constexpr int kStepsBeforeSleep = 25;  // half a second of fixed steps
 constexpr int kMaxSubsteps = 8;
 constexpr int kContactPasses = 3;
+// Deeper than resting contact: something pushes in.
+constexpr float kRestingIntrusion = 0.005f;
 
 // Scratch shared by every body; one step simulates one body at a time.
 std::vector<WorldShape> shapes;
@@ -136,6 +138,12 @@ void RigidBody::Simulate(PhysicsWorld& world, float dt) {
   if (!Finite(velocity)) velocity = Vec3(0);
 
   Vec3 position = t.position();
+  // Where the last step began: a body pressed down by another resting on it
+  // is moved by the other and back every step, and keeps the speed the other
+  // gives it, yet from one step to the next goes nowhere.
+  const bool still = hasLastStart_ && glm::length(position - lastStart_) < kSleepSpeed * dt;
+  lastStart_ = position;
+  hasLastStart_ = true;
   world.ShapesOf(*this, shapes);
   touchingGround_ = false;
   if (shapes.empty()) {
@@ -156,7 +164,7 @@ void RigidBody::Simulate(PhysicsWorld& world, float dt) {
   t.SetPosition(position);
   writtenChangeCount_ = t.changeCount();
 
-  if (touchingGround_ && speed() < kSleepSpeed) {
+  if (touchingGround_ && (speed() < kSleepSpeed || still)) {
     if (++restingSteps_ >= kStepsBeforeSleep) Sleep();
   } else {
     restingSteps_ = 0;
@@ -175,6 +183,9 @@ void RigidBody::ResolveContacts(PhysicsWorld& world, Vec3& position, float inver
         if (!PenetrationOf(shapes[k], o.shape, p) || p.depth <= 1e-5f) continue;
         touched = true;
         RigidBody* other = o.dynamicBody;
+        // A sleeping body merely touched stands firm, as StillAtRest lets it
+        // sleep on: else every resting contact would wake it again.
+        if (other && other->sleeping_ && p.depth <= kRestingIntrusion) other = nullptr;
         const float otherInverse = other ? InverseMassOf(other->mass) : 0.0f;
         const float share = inverseMass / (inverseMass + otherInverse);
         const Vec3 correction = p.normal * p.depth;
@@ -182,7 +193,9 @@ void RigidBody::ResolveContacts(PhysicsWorld& world, Vec3& position, float inver
         TranslateAll(correction * share);
         if (other) {
           other->transform().Translate(-correction * (1.0f - share));
-          other->WakeUp();
+          // An awake one keeps its count of resting steps: whether it rests
+          // is its own step's to say.
+          if (other->sleeping_) other->WakeUp();
         }
         Push(p.normal, other, inverseMass, otherInverse);
         if (p.normal.y > kGroundNormalY) touchingGround_ = true;
@@ -230,15 +243,14 @@ void RigidBody::Push(const Vec3& normal, RigidBody* other, float inverseMass,
 bool RigidBody::StillAtRest(PhysicsWorld& world) {
   world.ShapesOf(*this, shapes);
   if (shapes.empty()) return false;
-  constexpr float kProbe = 0.02f;       // how far below support is looked for
-  constexpr float kIntrusion = 0.005f;  // deeper than resting contact: something pushes in
+  constexpr float kProbe = 0.02f;  // how far below support is looked for
   PhysicsWorld::QueryFilter filter;
   filter.ignoreBody = this;
   world.FindSolids(BoundsOfAll(kProbe), filter, obstacles);
   for (const WorldShape& s : shapes)
     for (const PhysicsWorld::Obstacle& o : obstacles) {
       Penetration p;
-      if (PenetrationOf(s, o.shape, p) && p.depth > kIntrusion) return false;
+      if (PenetrationOf(s, o.shape, p) && p.depth > kRestingIntrusion) return false;
     }
   TranslateAll(Vec3(0, -kProbe, 0));
   if (world.hasGroundPlane())

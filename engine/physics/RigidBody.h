@@ -89,6 +89,8 @@ class RigidBody : public Component {
   bool touchingGround_ = false;
   int restingSteps_ = 0;
   uint32_t writtenChangeCount_ = 0;  // the transform's count after physics last moved it
+  Vec3 lastStart_{0, 0, 0};          // position as the last simulated step began
+  bool hasLastStart_ = false;
 };
 
 template <>

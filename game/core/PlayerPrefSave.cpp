@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "engine/core/Clock.h"
@@ -227,11 +228,30 @@ float PlayerPrefSave::GetCountUnlock(int id) {
 }
 
 namespace {
-std::string LevelKey(const std::string& targetName, TypeActionUpgrade typeAction) {
-  return std::string("LevelUpgrade") + TypeActionUpgradeName(typeAction) + targetName;
+// Upgrade levels are read every time a facility works out its speed or a row
+// shows its price: the keys are put together in one reused buffer, valid
+// until the next key is made.
+std::string& KeyBuffer() {
+  static std::string buffer;
+  return buffer;
 }
-std::string AdsCountKey(const std::string& targetName, TypeActionUpgrade typeAction, int Level) {
-  return "AdsCountUpgrade" + Int(Level) + TypeActionUpgradeName(typeAction) + targetName;
+std::string_view LevelKey(const std::string& targetName, TypeActionUpgrade typeAction) {
+  std::string& key = KeyBuffer();
+  key.assign("LevelUpgrade");
+  key += TypeActionUpgradeName(typeAction);
+  key += targetName;
+  return key;
+}
+std::string_view AdsCountKey(const std::string& targetName, TypeActionUpgrade typeAction,
+                             int Level) {
+  std::string& key = KeyBuffer();
+  key.assign("AdsCountUpgrade");
+  char digits[16];
+  const int n = std::snprintf(digits, sizeof digits, "%d", Level);
+  key.append(digits, static_cast<size_t>(n));
+  key += TypeActionUpgradeName(typeAction);
+  key += targetName;
+  return key;
 }
 }  // namespace
 

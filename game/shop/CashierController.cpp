@@ -1,7 +1,9 @@
 #include "game/shop/CashierController.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "engine/anim/Animator.h"
@@ -101,8 +103,15 @@ void CashierController::RemoveCustomerInListPay(CustomerController* customer) {
 }
 
 void CashierController::Save() {
-  PlayerPrefSave::Store().SetFloat(PlayerPrefSave::PositionKey(kSaveKey, transform().position()),
-                                   TotalMoney);
+  const Vec3 at = transform().position();
+  auto same = [](float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+  };
+  if (saveKey_.empty() || !same(at.x, saveKeyAt_.x) || !same(at.z, saveKeyAt_.z)) {
+    saveKey_ = PlayerPrefSave::PositionKey(kSaveKey, at);
+    saveKeyAt_ = at;
+  }
+  PlayerPrefSave::Store().SetFloat(saveKey_, TotalMoney);
 }
 
 void CashierController::SpawnMoney(float amount, Transform* start) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -71,6 +72,9 @@ class CashierController : public Component {
   size_t modelsInFlight_ = 0;
   // Models the pile's bound held back; each still stands for moneyPerModel.
   size_t modelsOwed_ = 0;
+  // The save key of the counter's place, made again only when it moves.
+  std::string saveKey_;
+  Vec3 saveKeyAt_{0, 0, 0};
 };
 
 // A hired worker who stands at a counter so that it serves itself.

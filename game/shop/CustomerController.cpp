@@ -1,6 +1,7 @@
 #include "game/shop/CustomerController.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
@@ -89,12 +90,12 @@ void CustomerController::AddOder(const Oder& line) {
     if (meshChar && !Mat_Random.empty())
       meshChar->tint =
           Mat_Random[static_cast<size_t>(Random::Range(0, static_cast<int>(Mat_Random.size())))];
-    const auto& cashiers = GameManager::instance ? GameManager::instance->ListCashierUnlocked
-                                                 : std::vector<CashierController*>{};
-    cashier =
-        cashiers.empty()
-            ? nullptr
-            : cashiers[static_cast<size_t>(Random::Range(0, static_cast<int>(cashiers.size())))];
+    // By pointer: a conditional of the list and an empty one would copy the list.
+    const std::vector<CashierController*>* cashiers =
+        GameManager::instance ? &GameManager::instance->ListCashierUnlocked : nullptr;
+    cashier = !cashiers || cashiers->empty() ? nullptr
+                                             : (*cashiers)[static_cast<size_t>(Random::Range(
+                                                   0, static_cast<int>(cashiers->size())))];
   }
   oders.push_back(line);
   oderCurrent = &oders.back();
@@ -247,7 +248,13 @@ void CustomerController::TakeTick() {
   const size_t point = static_cast<size_t>(totalProduct);
   if (point >= arrayPosItem.size() || !arrayPosItem[point] || !EffectManager::instance) return;
   Transform* carry = arrayPosItem[point];
-  EffectManager::instance->SpawnProductMove(id, posStart, carry, 0.3f, [this, id, carry] {
+  // Small enough to sit inside the callback (no allocation per unit): the
+  // carry point is looked up again by its place in the list, which scene
+  // data sets once.
+  const auto slot = static_cast<uint32_t>(point);
+  EffectManager::instance->SpawnProductMove(id, posStart, carry, 0.3f, [this, id, slot] {
+    Transform* carry = slot < arrayPosItem.size() ? arrayPosItem[slot] : nullptr;
+    if (!carry) return;
     const ItemProduct* product = Product(id);
     SceneObject* model = product ? SCR_Pool::GetFreeObject(product->obj) : nullptr;
     if (!model) return;

@@ -1,7 +1,6 @@
 #include "game/shop/CustomerManager.h"
 
 #include <algorithm>
-#include <set>
 
 #include "engine/core/Prefab.h"
 #include "engine/core/Random.h"
@@ -106,14 +105,18 @@ void CustomerManager::SetOderForCustomer(CustomerController* customer,
     return;
   }
 
-  std::vector<CustomerBuyProduct*> candidates;
+  std::vector<CustomerBuyProduct*>& candidates = candidates_;
+  candidates.clear();
   if (!oderNextReady) {
     candidates = ArrayCustomerBuys;
   } else {
-    std::set<int> ordered;
-    for (const Oder& line : customer->oders) ordered.insert(line.id);
+    // A customer orders a few lines at most: a scan beats a set.
+    auto ordered = [customer](int id) {
+      return std::any_of(customer->oders.begin(), customer->oders.end(),
+                         [id](const Oder& line) { return line.id == id; });
+    };
     for (CustomerBuyProduct* slot : ArrayCustomerBuys)
-      if (!ordered.count(slot->idProduct)) candidates.push_back(slot);
+      if (!ordered(slot->idProduct)) candidates.push_back(slot);
     if (candidates.empty()) {
       customer->ChangeStatusCustomer(StatusCustomer::WaitPay);
       return;

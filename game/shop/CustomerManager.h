@@ -64,6 +64,9 @@ class CustomerManager : public Component {
 
  private:
   void DropCustomer(CustomerController* customer);
+
+  // Scratch of SetOderForCustomer, kept so that handing out lines allocates nothing.
+  std::vector<CustomerBuyProduct*> candidates_;
 };
 
 }  // namespace gf

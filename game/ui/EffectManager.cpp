@@ -15,6 +15,29 @@
 #include "game/world/GameManager.h"
 
 namespace gf {
+namespace {
+
+// What to run when a hop lands, by the copy that flies. Kept here rather than
+// in the tween's callback, whose small inline room then holds just the
+// handle (no allocation per hop), and rather than on the manager, since a
+// hop may land after the manager has gone.
+struct Landing {
+  ObjectHandle copy;
+  std::function<void()> complete;
+};
+std::vector<Landing> landings;
+
+std::function<void()> TakeLanding(ObjectHandle copy) {
+  auto it = std::find_if(landings.begin(), landings.end(),
+                         [copy](const Landing& l) { return l.copy == copy; });
+  if (it == landings.end()) return {};
+  std::function<void()> complete = std::move(it->complete);
+  *it = std::move(landings.back());
+  landings.pop_back();
+  return complete;
+}
+
+}  // namespace
 
 void EffectManager::Awake() {
   instance = this;
@@ -31,13 +54,22 @@ void EffectManager::Hop(const Prefab* model, const Vec3& from, const Vec3& to, f
   copy->transform().SetParent(&transform(), /*worldPositionStays=*/true);
   copy->transform().SetPosition(from);
   // A hop whose copy went with its scene never lands: forget such handles.
-  if (World* world = World::Current())
+  if (World* world = World::Current()) {
     std::erase_if(flights_, [world](ObjectHandle h) { return !world->Resolve(h); });
+    std::erase_if(landings, [world](const Landing& l) {
+      return l.copy.world == world->id() && !world->Resolve(l.copy);
+    });
+  }
   flights_.push_back(copy->handle());
+  // A free copy flies nowhere: whatever it was to run on a landing that
+  // never came died with its tween.
+  TakeLanding(copy->handle());
+  if (complete) landings.push_back({copy->handle(), std::move(complete)});
   auto hop = tween::Jump(copy->transform(), to, height, 1, seconds);
   if (linear) hop.SetEase(Ease::Linear);
   // The manager may be gone by the time the hop lands (a scene change).
-  hop.OnComplete([handle = copy->handle(), complete = std::move(complete)] {
+  hop.OnComplete([handle = copy->handle()] {
+    std::function<void()> complete = TakeLanding(handle);
     Land(handle);
     if (complete) complete();
   });

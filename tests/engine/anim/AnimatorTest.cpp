@@ -322,6 +322,78 @@ TEST_F(AnimatorTest, DoorSwingsOpenOnTheBoolAndBackWithoutJumping) {
   EXPECT_NEAR(YawOf(a.pose()[PosePart::Hinge].rotation), 90.0f, 1e-2f);
 }
 
+// ---- Work saved between reads -------------------------------------------------
+
+bool SamePose(const Pose& a, const Pose& b) {
+  for (size_t i = 0; i < a.parts.size(); ++i) {
+    const PartPose &x = a.parts[i], &y = b.parts[i];
+    if (x.position != y.position || x.rotation != y.rotation || x.scale != y.scale) return false;
+  }
+  return true;
+}
+
+// The pose is worked out when read; one read only after many steps, fades
+// interrupted and the stride changed after the last step, must match one
+// read after every step.
+TEST_F(AnimatorTest, APoseReadLateIsThePoseOfTheLastStep) {
+  Animator& watched = Make("data/anim_character", "Watched");
+  Animator& unread = Make("data/anim_character", "Unread");
+  struct Beat {
+    const char* trigger;  // null: none
+    float velocity;
+    float dt;
+  };
+  const Beat beats[] = {{nullptr, 1.0f, 0.05f},    {nullptr, 0.6f, 0.05f}, {"gieohat", 0.6f, 0.05f},
+                        {"thuhoach", 0.6f, 0.05f},  // cuts into the fade into Plant
+                        {nullptr, 0.3f, 0.3f},     {"free", 0.0f, 0.05f},  {nullptr, 1.0f, 0.1f}};
+  for (const Beat& b : beats) {
+    for (Animator* a : {&watched, &unread}) {
+      if (b.trigger) a->SetTrigger(b.trigger);
+      a->SetFloat("velocity", b.velocity);
+      a->Step(b.dt);
+    }
+    (void)watched.pose();
+  }
+  // Set after the last step: the pose shows the stride that step used.
+  unread.SetFloat("velocity", 0.1f);
+  watched.SetFloat("velocity", 0.1f);
+  EXPECT_TRUE(unread.isInTransition());
+  EXPECT_TRUE(SamePose(unread.pose(), watched.pose()));
+  EXPECT_GT(unread.pose()[PosePart::Root].position.y, 0.0f) << "a walking pose, not the rest pose";
+}
+
+// A transition that did not fire is not tried again until a parameter or
+// the state changes; either must bring it back.
+TEST_F(AnimatorTest, AQuietAnimatorStillAnswersAParameterOrAStateChange) {
+  Animator& a = Make("data/anim_character");
+  a.SetFloat("velocity", 1);
+  sim.Advance(2);
+  ASSERT_EQ(a.currentState(), "Walk");
+
+  a.SetFloat("velocity", 0);
+  sim.Frame();
+  EXPECT_EQ(a.currentState(), "Idle") << "a float crossing its threshold";
+
+  sim.Advance(2);
+  a.SetTrigger("thuhoach");
+  sim.Frame();
+  EXPECT_EQ(a.currentState(), "Harvest") << "a trigger after a long quiet spell";
+
+  // Velocity is 0; Play into Walk must be left for Idle on the next step
+  // without any parameter being touched.
+  sim.Advance(2);
+  a.Play("Walk");
+  sim.Frame();
+  EXPECT_EQ(a.currentState(), "Idle") << "a state entered by Play";
+
+  // Same for a fresh start with another controller.
+  sim.Advance(1);
+  a.SetController(Shipped("data/anim_door"));
+  a.SetBool("open", true);
+  sim.Frame();
+  EXPECT_EQ(a.currentState(), "Open");
+}
+
 // ---- Bad names and lifecycle ----------------------------------------------
 
 TEST_F(AnimatorTest, UnknownNamesAreIgnoredAndLoggedOncePerName) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <cmath>
 #include <set>
 #include <string>
@@ -291,6 +293,151 @@ TEST(TransformTest, EveryMoveOfAnAncestorOrAReparentingGivesANewChangeCount) {
   const uint32_t still = t.changeCount();
   EXPECT_EQ(t.position().x, t.position().x);
   EXPECT_EQ(t.changeCount(), still) << "reading a pose is no change";
+}
+
+// Writing the value a transform already holds is no change; any other value,
+// even one that only differs in the sign of a zero, is.
+TEST(TransformTest, OnlyAWriteThatChangesAValueGivesANewChangeCount) {
+  SimFixture sim;
+  SceneObject* parent = sim.Create("Parent");
+  SceneObject* child = sim.Create("Child", parent);
+  Transform& p = parent->transform();
+  Transform& c = child->transform();
+  p.SetLocalPosition({1, 2, 3});
+  p.SetLocalEulerAngles({0, 30, 0});
+  p.SetLocalScale({2, 2, 2});
+  const Mat4 before = c.localToWorldMatrix();
+  const uint32_t count = c.changeCount();
+  p.SetLocalPosition({1, 2, 3});
+  p.SetLocalEulerAngles({0, 30, 0});
+  p.SetLocalScale({2, 2, 2});
+  c.SetLocalPosition(c.localPosition());
+  c.SetLocalRotation(c.localRotation());
+  EXPECT_EQ(c.changeCount(), count);
+  EXPECT_EQ(c.localToWorldMatrix(), before);
+
+  struct Case {
+    const char* what;
+    void (*write)(Transform& parent);
+  };
+  const Case cases[] = {
+      {"position",
+       [](Transform& t) {
+         t.SetLocalPosition({1, 2, 4});
+       }},
+      {"rotation",
+       [](Transform& t) {
+         t.SetLocalEulerAngles({0, 31, 0});
+       }},
+      {"scale",
+       [](Transform& t) {
+         t.SetLocalScale({2, 3, 2});
+       }},
+      {"negative zero",
+       [](Transform& t) {
+         t.SetLocalPosition({1, 2, -0.0f});
+       }},
+      {"back to zero",
+       [](Transform& t) {
+         t.SetLocalPosition({1, 2, 0.0f});
+       }},
+  };
+  for (const Case& k : cases) {
+    const uint32_t was = c.changeCount();
+    const Mat4 expected = [&] {
+      k.write(p);
+      return p.localToWorldMatrix() * glm::translate(Mat4(1.0f), c.localPosition());
+    }();
+    EXPECT_NE(c.changeCount(), was) << k.what;
+    const Mat4 got = c.localToWorldMatrix();
+    for (int col = 0; col < 4; ++col)
+      for (int row = 0; row < 4; ++row)
+        EXPECT_NEAR(got[col][row], expected[col][row], 1e-5f) << k.what;
+  }
+}
+
+// Reparenting must refresh the cached world pose even when the local values
+// come out as they were: they now sit under another parent.
+TEST(TransformTest, AReparentedChildWithTheSameLocalValuesFollowsItsNewParent) {
+  SimFixture sim;
+  SceneObject* a = sim.Create("A");
+  SceneObject* b = sim.Create("B");
+  a->transform().SetLocalPosition({1, 0, 0});
+  b->transform().SetLocalPosition({0, 0, 5});
+  b->transform().SetLocalEulerAngles({0, 90, 0});
+  SceneObject* child = sim.Create("Child", a);
+  child->transform().SetLocalPosition({0, 0, 1});
+  EXPECT_NEAR(child->transform().position().x, 1, 1e-5f);  // cached under A
+  child->transform().SetParent(&b->transform(), /*worldPositionStays=*/false);
+  const Vec3 at = child->transform().position();
+  EXPECT_NEAR(at.x, 1, 1e-5f);
+  EXPECT_NEAR(at.z, 5, 1e-5f);
+  EXPECT_NEAR(child->transform().eulerAngles().y, 90, 1e-3f);
+}
+
+// World poses are cached and refreshed on read, rotations apart from
+// matrices; whatever was read in between, every read must equal the pose made
+// from the local values up the chain.
+TEST(TransformTest, CachedWorldPosesMatchTheChainAfterAnyMixOfMovesTurnsAndReads) {
+  SimFixture sim;
+  std::vector<Transform*> nodes;
+  for (int i = 0; i < 5; ++i) {
+    Transform* parent = i == 0 ? nullptr : nodes[static_cast<size_t>(i < 3 ? i - 1 : 1)];
+    nodes.push_back(
+        &sim.Create("Node" + std::to_string(i), parent ? &parent->gameObject() : nullptr)
+             ->transform());
+  }
+  // Chain, then from Node1 a second branch: 0 <- 1 <- 2, 1 <- 3, 1 <- 4.
+  auto expectedMatrix = [](const Transform& t) {
+    Mat4 m(1.0f);
+    for (const Transform* at = &t; at; at = at->parent())
+      m = glm::translate(Mat4(1.0f), at->localPosition()) * glm::mat4_cast(at->localRotation()) *
+          glm::scale(Mat4(1.0f), at->localScale()) * m;
+    return m;
+  };
+  auto expectedRotation = [](const Transform& t) {
+    Quat q(1, 0, 0, 0);
+    for (const Transform* at = &t; at; at = at->parent()) q = at->localRotation() * q;
+    return q;
+  };
+  uint32_t seed = 7;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (int step = 0; step < 400; ++step) {
+    Transform& t = *nodes[next(5)];
+    const float v = static_cast<float>(next(100)) * 0.1f - 5.0f;
+    switch (next(7)) {
+      case 0:
+        t.SetLocalPosition({v, v * 0.5f, 1.0f});
+        break;
+      case 1:
+        t.SetLocalEulerAngles({v * 7.0f, v * 13.0f, 0});
+        break;
+      case 2:
+        t.SetLocalScale({1.0f + v * 0.1f, 1.0f, 0.5f});
+        break;
+      case 3:
+        // Leaf 4 moves between the branch and the top, keeping its locals.
+        if (&t == nodes[4])
+          t.SetParent(t.parent() == nodes[1] ? nodes[0] : nodes[1], /*worldPositionStays=*/false);
+        break;
+      case 4:
+      case 5: {
+        const Quat got = t.rotation();
+        EXPECT_NEAR(std::fabs(glm::dot(got, expectedRotation(t))), 1.0f, 1e-5f) << "step " << step;
+        break;
+      }
+      default: {
+        const Mat4 got = t.localToWorldMatrix();
+        const Mat4 want = expectedMatrix(t);
+        for (int c = 0; c < 4; ++c)
+          for (int r = 0; r < 4; ++r) ASSERT_NEAR(got[c][r], want[c][r], 1e-3f) << "step " << step;
+        break;
+      }
+    }
+  }
 }
 
 TEST(TransformTest, SiblingIndexMovesAChildAndShiftsTheOthers) {

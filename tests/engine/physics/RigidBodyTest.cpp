@@ -138,6 +138,39 @@ TEST(RigidBodyTest, ARestingBodySleepsAndWakesWhenPushedOrWhenItsGroundGoes) {
   EXPECT_LT(crate->transform().position().y, -0.5f) << "falls once nothing holds it up";
 }
 
+// One fruit fallen onto another: the lower one is pressed down every step
+// and goes nowhere. Both must fall asleep (a sleeping body costs next to
+// nothing), and the upper one must wake and drop once its support is pushed
+// away.
+TEST(RigidBodyTest, AStackOfTwoRestingBodiesSleepsAndWakesWhenTheLowerIsPushed) {
+  SimFixture sim;
+  MakeSolid(sim, "Ground", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+  SceneObject* lower = MakeFruit(sim, Vec3(0, 0.26f, 0));
+  SceneObject* upper = MakeFruit(sim, Vec3(0, 0.9f, 0));
+  Steps(sim, 1);
+  Drop(lower);
+  Steps(sim, 30);
+  Drop(upper);
+  Steps(sim, 150);
+  auto* bottom = lower->GetComponent<RigidBody>();
+  auto* top = upper->GetComponent<RigidBody>();
+  EXPECT_TRUE(bottom->IsSleeping());
+  EXPECT_TRUE(top->IsSleeping());
+  EXPECT_NEAR(lower->transform().position().y, 0.25f, 0.01f);
+  EXPECT_NEAR(upper->transform().position().y, 0.75f, 0.02f);
+
+  bottom->AddForce(Vec3(3, 0, 0), ForceMode::VelocityChange);
+  Steps(sim, 2);
+  EXPECT_FALSE(bottom->IsSleeping());
+  Steps(sim, 20);
+  EXPECT_FALSE(top->IsSleeping()) << "its support went";
+  Steps(sim, 200);
+  EXPECT_GT(lower->transform().position().x, 0.5f);
+  EXPECT_NEAR(upper->transform().position().y, 0.25f, 0.02f) << "dropped to the ground";
+  EXPECT_TRUE(bottom->IsSleeping());
+  EXPECT_TRUE(top->IsSleeping());
+}
+
 TEST(RigidBodyTest, AFallenFruitIsPickedUpByThePlayerWalkingIntoIt) {
   SimFixture sim;
   sim.engine().physics().SetGroundPlane(0);

@@ -84,6 +84,56 @@ TEST(TriggerEventsTest, StaysComeOncePerPhysicsStepWhileAWalkerCrossesAZone) {
   EXPECT_EQ(zoneLog.journal, (std::vector<std::string>{"Enter:Walker", "Exit:Walker"}));
 }
 
+// Each listens to one kind of event only; physics stops calling a component
+// the hooks it left alone, and must keep calling the one it took.
+template <int Kind>
+class OneKindListener : public Component {
+  GF_COMPONENT(OneKindListener)
+
+ public:
+  int heard = 0;
+
+ protected:
+  void OnTriggerEnter(Collider& other) override { Hear(0, other); }
+  void OnTriggerStay(Collider& other) override { Hear(1, other); }
+  void OnTriggerExit(Collider& other) override { Hear(2, other); }
+
+ private:
+  void Hear(int kind, Collider& other) {
+    if (kind == Kind) {
+      ++heard;
+    } else if (kind == 0) {
+      Component::OnTriggerEnter(other);
+    } else if (kind == 1) {
+      Component::OnTriggerStay(other);
+    } else {
+      Component::OnTriggerExit(other);
+    }
+  }
+};
+
+TEST(TriggerEventsTest, AListenerOfOneKindHearsEveryEventOfItsKindAcrossTwoCrossings) {
+  SimFixture sim;
+  SceneObject* zone = MakeZone(sim, "Zone", Vec3(0), Vec3(1, 2, 1));
+  auto& enters = zone->AddComponent<OneKindListener<0>>();
+  auto& stays = zone->AddComponent<OneKindListener<1>>();
+  auto& exits = zone->AddComponent<OneKindListener<2>>();
+  auto& all = zone->AddComponent<TriggerRecorder>();
+  SceneObject* agent = MakeAgent(sim, "Walker", Vec3(-4, 0, 0));
+  auto& walker = agent->AddComponent<Walker>();
+  walker.velocity = Vec3(2, 0, 0);
+  sim.Advance(4.0);
+  walker.velocity = Vec3(-2, 0, 0);
+  sim.Advance(4.0);
+
+  EXPECT_EQ(enters.heard, 2);
+  EXPECT_EQ(exits.heard, 2);
+  EXPECT_EQ(stays.heard, all.stays);
+  EXPECT_NEAR(stays.heard, 98, 2);
+  EXPECT_EQ(all.enters, 2);
+  EXPECT_EQ(all.exits, 2);
+}
+
 TEST(TriggerEventsTest, BothSidesHearOfEachOtherWithTheOthersCollider) {
   SimFixture sim;
   SceneObject* zone = MakeZone(sim, "Zone", Vec3(0));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Prefab.h"
+#include "engine/tween/Tween.h"
 #include "game/core/SCR_Pool.h"
 #include "tests/game/support/ShopFixture.h"
 
@@ -134,6 +135,36 @@ TEST(EffectManagerTest, MoneyHopsWithTemplateOneAndEveryHopIsListedUntilItLands)
   EXPECT_TRUE(f.fx().Flights().empty());
   EXPECT_EQ(money->transform().position(), Vec3(0, 0, 5));
   EXPECT_FALSE(money->activeSelf());
+}
+
+// Completions wait apart from their tweens, by copy: each must run once, its
+// own, when its hop lands; one whose hop was stopped must never run, even
+// when its copy flies again.
+TEST(EffectManagerTest, EachHopRunsItsOwnCompletionOnceOnLandingAndAStoppedOneNever) {
+  EffectFixture f;
+  SceneObject* start = f.Point("Start", {0, 0, 0});
+  SceneObject* end = f.Point("End", {4, 1, 0});
+  std::vector<std::string> landed;
+  auto note = [&landed](std::string tag) { return [&landed, tag] { landed.push_back(tag); }; };
+  f.fx().SpawnProductMove(0, &start->transform(), &end->transform(), 0.3f, note("slow"));
+  f.fx().SpawnProductMove(1, &start->transform(), &end->transform(), 0.1f, [&] {
+    landed.push_back("fast");
+    // Flies again at once, likely on the copy that just landed.
+    f.fx().SpawnProductMove(1, &start->transform(), &end->transform(), 0.1f, note("again"));
+  });
+  f.fx().SpawnProductMove(2, &start->transform(), &end->transform(), 0.2f, note("stopped"));
+  ASSERT_EQ(f.fx().Flights().size(), 3u);
+  SceneObject* stopped = f.world().Resolve(f.fx().Flights()[2]);
+  tween::KillTweensOf(stopped->transform());
+  stopped->SetActive(false);  // back in the pool without landing
+  f.Advance(0.5);
+  EXPECT_EQ(landed, (std::vector<std::string>{"fast", "again", "slow"}));
+
+  // The stopped copy is handed out again: only the new completion runs.
+  f.fx().SpawnProductMove(2, &start->transform(), &end->transform(), 0.1f, note("reused"));
+  EXPECT_EQ(f.world().Resolve(f.fx().Flights().back()), stopped);
+  f.Advance(0.3);
+  EXPECT_EQ(landed, (std::vector<std::string>{"fast", "again", "slow", "reused"}));
 }
 
 }  // namespace
