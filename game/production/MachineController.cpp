@@ -49,11 +49,14 @@ int MachineController::Capacity() const {
 
 void MachineController::Start() {
   if (carpet) originScaleCarpet = carpet->localScale();
+  // The Stack level sets the capacity a saved count is held to: an upgraded
+  // machine holds more than its table shows.
+  ApplyUpgrade({nameUpgrade, TypeActionUpgrade::Speed, true});
+  ApplyUpgrade({nameUpgrade, TypeActionUpgrade::Stack, true});
   for (size_t i = 0; i < ListMaterial.size(); ++i) {
     ItemMaterial& m = ListMaterial[i];
     const int saved = GetValueIntFollowPosition(MaterialKey(i), 0);
-    // The table shows one object per unit; keep a saved count within it.
-    const int most = m.Item.empty() ? std::max(Capacity(), 0) : static_cast<int>(m.Item.size());
+    const int most = std::max(Capacity(), 0);
     m.totalCurrent = std::clamp(saved, 0, most);
     if (m.totalCurrent != saved) WarnClamped("material count", saved, most);
     m.percentOfWork =
@@ -61,8 +64,6 @@ void MachineController::Start() {
   }
   RefreshTable();
   if (GameManager::instance) GameManager::instance->AddMachineUnlocked(this);
-  ApplyUpgrade({nameUpgrade, TypeActionUpgrade::Speed, true});
-  ApplyUpgrade({nameUpgrade, TypeActionUpgrade::Stack, true});
   const DataProduct* catalogue =
       GameManager::instance ? GameManager::instance->DataProduct : nullptr;
   for (size_t j = 0; j < ItemUIMaterial.size(); ++j) {

@@ -18,7 +18,10 @@ class MachineFixture : public FarmFixture {
   struct Need {
     int id, count;
   };
-  explicit MachineFixture(std::vector<Need> recipe) : recipe_(std::move(recipe)) { Build(); }
+  explicit MachineFixture(std::vector<Need> recipe, int tableItems = 6)
+      : recipe_(std::move(recipe)), tableItems_(tableItems) {
+    Build();
+  }
 
   void Build() {
     output = &MakePile("Output", {0, 0, -6}, 2, 8);
@@ -35,7 +38,7 @@ class MachineFixture : public FarmFixture {
       ItemMaterial m;
       m.idProduct = recipe_[i].id;
       m.totalNeedProduce = recipe_[i].count;
-      for (int k = 0; k < 6; ++k)
+      for (int k = 0; k < tableItems_; ++k)
         m.Item.push_back(Create("table " + std::to_string(i) + "." + std::to_string(k), root));
       machine->ListMaterial.push_back(m);
       SceneObject* slot = Create("slot " + std::to_string(i), root);
@@ -69,6 +72,7 @@ class MachineFixture : public FarmFixture {
   }
 
   std::vector<Need> recipe_;
+  int tableItems_ = 6;
   StorageField* output = nullptr;
   MachineController* machine = nullptr;
 };
@@ -173,6 +177,30 @@ TEST(MachineControllerTest, CountsSurviveARestartButARunUnderWayIsLost) {
   EXPECT_FALSE(f.machine->isProducing);
   f.Advance(4.0);
   EXPECT_EQ(f.output->totalCurrent, 0) << "the run under way at the restart is gone";
+}
+
+TEST(MachineControllerTest, ARaisedCapacityKeepsItsMaterialsOverARestart) {
+  // An upgraded machine holds more than its table shows; a reload must not
+  // trim the count to the table, nor let a damaged count past the capacity.
+  MachineFixture f({{0, 1}}, 4);
+  PlayerPrefSave::SaveLevelUpgrade("Juicer", TypeActionUpgrade::Stack);  // capacity 6
+  f.Rebuild();
+  f.machine->isProducing = true;
+  f.Deliver(0, 6);
+  f.PutPlayer({0, 0, 0});
+  f.Advance(2.0);
+  ASSERT_EQ(f.machine->ListMaterial[0].totalCurrent, 6);
+  f.PutPlayer({0, 0, 30});
+  for (int i = 0; i < 8; ++i) f.output->AddItemInStorage();  // no run starts after the restart
+  f.Frames(2);
+  f.Rebuild();
+  EXPECT_EQ(f.machine->ListMaterial[0].totalCurrent, 6);
+  EXPECT_EQ(f.CountText(0), "6/6");
+  for (int k = 0; k < 4; ++k) EXPECT_TRUE(f.machine->ListMaterial[0].Item[k]->activeSelf());
+
+  f.machine->SaveFollowPosition("MaterialCurrentMachine0", 50);
+  f.Rebuild();
+  EXPECT_EQ(f.machine->ListMaterial[0].totalCurrent, 6);
 }
 
 }  // namespace
