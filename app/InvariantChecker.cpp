@@ -146,13 +146,24 @@ bool InvariantChecker::CheckAgents(uint64_t frame, double gameSeconds,
       continue;
     }
     if (gameSeconds - it->since > limits_.stuckSeconds) {
-      char detail[160];
-      std::snprintf(detail, sizeof detail,
-                    "%s wanting to move has stayed within %.2f of (%.2f, %.2f, %.2f) "
-                    "since %.3f s",
-                    a.what, static_cast<double>(limits_.stuckDistance),
-                    static_cast<double>(it->anchor.x), static_cast<double>(it->anchor.y),
-                    static_cast<double>(it->anchor.z), it->since);
+      char detail[320];
+      int n = std::snprintf(detail, sizeof detail,
+                            "%s wanting to move has stayed within %.2f of (%.2f, %.2f, %.2f) "
+                            "since %.3f s",
+                            a.what, static_cast<double>(limits_.stuckDistance),
+                            static_cast<double>(it->anchor.x), static_cast<double>(it->anchor.y),
+                            static_cast<double>(it->anchor.z), it->since);
+      if (a.agent && n > 0 && static_cast<size_t>(n) < sizeof detail) {
+        const NavAgent& g = *a.agent;
+        const Vec3 to = g.destination();
+        std::snprintf(detail + n, sizeof detail - static_cast<size_t>(n),
+                      "; bound for (%.2f, %.2f, %.2f), %.2f to go, path %s%s, speed %.2f, "
+                      "moving at %.2f",
+                      static_cast<double>(to.x), static_cast<double>(to.y),
+                      static_cast<double>(to.z), static_cast<double>(g.remainingDistance()),
+                      g.hasPath() ? "yes" : "no", g.pathPending() ? " (pending)" : "",
+                      static_cast<double>(g.speed), static_cast<double>(glm::length(g.velocity())));
+      }
       return Fail(frame, gameSeconds, "no agent stuck", detail);
     }
   }
@@ -212,7 +223,7 @@ void InvariantChecker::Gather(FrameFigures& out) {
                                                 "a customer (Pay)",      "a customer (GoHome)"};
       const auto status = static_cast<size_t>(c->statusCustomer);
       out.agents.push_back({c, c->transform().position(), wants,
-                            status < std::size(kLabels) ? kLabels[status] : "a customer"});
+                            status < std::size(kLabels) ? kLabels[status] : "a customer", &agent});
     }
   }
 }

@@ -9,12 +9,15 @@
 
 namespace gf {
 
+class NavAgent;
+
 // A moving character as the checker sees it in one frame.
 struct AgentSample {
   const void* id = nullptr;  // the same character from frame to frame
   Vec3 position{0, 0, 0};
-  bool wantsToMove = false;    // it has somewhere to go and is not waiting by design
-  const char* what = "agent";  // for the message: who it is and what it does
+  bool wantsToMove = false;         // it has somewhere to go and is not waiting by design
+  const char* what = "agent";       // for the message: who it is and what it does
+  const NavAgent* agent = nullptr;  // for the message: where it was going and how
 };
 
 // The figures of one frame that the invariants relate.
