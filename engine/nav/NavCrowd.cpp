@@ -22,6 +22,13 @@ constexpr int kReplanLookahead = 10;
 constexpr float kCornerRefresh = 1.5f;
 // Near a turn the string pulled from a step ago may already see past it.
 constexpr float kCornerNear = 1.0f;
+// A walker whose sampling keeps it dithering on one spot (a line of people
+// standing across its way with gaps narrower than a body) walks its desired
+// velocity for a while instead and shoulders through: collisions push the
+// ones standing aside.
+constexpr float kStallProgress = 0.5f;  // nearer its corner by this much in
+constexpr float kStallSeconds = 3.0f;   // this long, or it is stalled
+constexpr float kShoulderSeconds = 2.0f;
 constexpr int kCollisionPasses = 4;
 constexpr float kCollisionResolve = 0.7f;
 constexpr float kMinCell = 0.5f;
@@ -206,7 +213,7 @@ void NavCrowd::Update(float dt) {
     dtCrowdAgent& ag = agents_[static_cast<size_t>(i)];
     if (ag.state != DT_CROWDAGENT_STATE_WALKING) continue;
     if ((ag.params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) && ag.nneis > 0 &&
-        OnCollisionCourse(ag))
+        extra_[static_cast<size_t>(i)].shoulderTime <= 0 && OnCollisionCourse(ag))
       SampleVelocity(ag);
     else
       dtVcopy(ag.nvel, ag.dvel);
@@ -229,6 +236,36 @@ void NavCrowd::Update(float dt) {
   // 7. Bodies pushed apart, then everyone kept on the mesh.
   ResolveCollisions();
   for (int i : active_) MoveAlongMesh(i);
+  for (int i : active_) WatchProgress(i, dt);
+}
+
+void NavCrowd::WatchProgress(int index, float dt) {
+  const dtCrowdAgent& ag = agents_[static_cast<size_t>(index)];
+  Extra& ex = extra_[static_cast<size_t>(index)];
+  if (ex.shoulderTime > 0) ex.shoulderTime -= dt;
+  const bool wantsOn = ag.state == DT_CROWDAGENT_STATE_WALKING && HasPathTarget(ag) &&
+                       ag.ncorners > 0 && dtVlenSqr(ag.dvel) > dtSqr(0.5f * ag.params.maxSpeed);
+  if (!wantsOn) {
+    ex.stallTime = 0;
+    ex.bestToCorner = -1;
+    return;
+  }
+  // Progress is getting nearer the corner steered for; a new corner is
+  // progress too.
+  const float toCorner = std::sqrt(Dist2DSqr(ag.npos, ag.cornerVerts));
+  if (ex.bestToCorner < 0 || Dist2DSqr(ag.cornerVerts, ex.watchedCorner) > 1e-4f ||
+      toCorner < ex.bestToCorner - kStallProgress) {
+    dtVcopy(ex.watchedCorner, ag.cornerVerts);
+    ex.bestToCorner = toCorner;
+    ex.stallTime = 0;
+    return;
+  }
+  ex.stallTime += dt;
+  if (ex.stallTime > kStallSeconds) {
+    ex.shoulderTime = kShoulderSeconds;
+    ex.stallTime = 0;
+    ex.bestToCorner = toCorner;
+  }
 }
 
 void NavCrowd::CollectActive() {

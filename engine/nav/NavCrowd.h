@@ -30,7 +30,9 @@ namespace gf {
 //   of a neighbour in the sampling's time horizon at its desired velocity
 //   (otherwise sampling would keep close to that velocity anyway; walls are
 //   the corridor's job);
-// - an agent that stands still is not moved along the mesh.
+// - an agent that stands still is not moved along the mesh;
+// - a walker held on one spot for seconds by sampling walks straight on for
+//   a while, pushing past whoever stands in its way.
 // Paths are planned in full when asked for, up to kPlansPerStep a step (the
 // rest wait, in slot order from where the last step stopped).
 //
@@ -85,6 +87,10 @@ class NavCrowd {
     dtPolyRef cornersPoly = 0;  // first polygon when the corners were found
     float cornersAt[3] = {0, 0, 0};
     bool cornersDirty = true;
+    float watchedCorner[3] = {0, 0, 0};  // the corner progress is judged by
+    float bestToCorner = -1;             // the nearest it has come to it; < 0: none yet
+    float stallTime = 0;                 // seconds wanting to walk on without getting nearer
+    float shoulderTime = 0;              // > 0: walks its desired velocity, no sampling
   };
   struct GridItem {
     float x, y, z, height;
@@ -103,6 +109,7 @@ class NavCrowd {
   void SampleVelocity(dtCrowdAgent& ag);
   void ResolveCollisions();
   void MoveAlongMesh(int index);
+  void WatchProgress(int index, float dt);
 
   int capacity_ = 0;
   std::unique_ptr<dtCrowdAgent[]> agents_;

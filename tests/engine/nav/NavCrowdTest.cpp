@@ -307,5 +307,24 @@ TEST(NavCrowdTest, AgentsMeetingAtAnyAngleDodgeEachOther) {
   }
 }
 
+// A line of people standing (a queue across the way) with gaps narrower than
+// a body: sampling alone dithers from side to side in front of it; the
+// walker must still get past, round the line or through it.
+TEST(NavCrowdTest, AWalkerGetsPastALineOfStandingPeople) {
+  const float spacings[] = {1.2f, 1.35f};
+  for (float spacing : spacings) {
+    SCOPED_TRACE(spacing);
+    SimFixture sim;
+    AddGround(sim, Vec3(0), 30, 30);
+    for (int k = -3; k <= 3; ++k)
+      AddAgent(sim, Vec3(0.9f, 0, spacing * static_cast<float>(k) - 0.9f),
+               "Standing" + std::to_string(k));
+    NavAgent& walker = AddAgent(sim, Vec3(-1.5f, 0, 0.05f), "Walker");
+    walker.SetDestination(Vec3(10, 0, 0));
+    EXPECT_TRUE(RunUntil(sim, 20.0, [&] { return !walker.hasPath(); }));
+    EXPECT_LT(Flat(PositionOf(walker), Vec3(10, 0, 0)), 0.5f);
+  }
+}
+
 }  // namespace
 }  // namespace gf
