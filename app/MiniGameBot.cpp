@@ -35,6 +35,7 @@ void MiniGameBot::Tick(World& world, double time) {
     // A new board (the next level reloads the scene): nothing seen holds.
     seenGame_ = game->gameObject().handle();
     memory_.clear();
+    pickState_ = 1;
     phase_ = 0;
     nextTap_ = time + kTapGap;
   }
@@ -105,15 +106,26 @@ ItemMatching* MiniGameBot::ChooseCard(World& world, const CardManager& game) {
       if (card && !card->isComplete && Recall(world, s.face, card)) return card;
     }
   }
-  // Otherwise a card not seen yet, scanning the grid as it reads; failing
-  // that, any other.
+  // Otherwise a card not seen yet, drawn from those left: taken in grid
+  // order, a memory shorter than the board can lose each card just before
+  // its twin comes up, on every sweep, and the board is never cleared.
+  // Failing that, any other.
   if (!game.parentCard) return nullptr;
   ItemMatching* fallback = nullptr;
+  int unknown = 0;
   for (const Transform* cell : game.parentCard->children()) {
     ItemMatching* card = cell->gameObject().GetComponent<ItemMatching>();
     if (!card || card->isComplete || card->isSelected || card->isAction) continue;
-    if (!Known(*card)) return card;
+    if (!Known(*card)) ++unknown;
     if (!fallback) fallback = card;
+  }
+  if (unknown == 0) return fallback;
+  pickState_ = pickState_ * 1664525u + 1013904223u;
+  int pick = static_cast<int>((pickState_ >> 8) % static_cast<uint32_t>(unknown));
+  for (const Transform* cell : game.parentCard->children()) {
+    ItemMatching* card = cell->gameObject().GetComponent<ItemMatching>();
+    if (!card || card->isComplete || card->isSelected || card->isAction || Known(*card)) continue;
+    if (pick-- == 0) return card;
   }
   return fallback;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <string>
 #include <vector>
 
@@ -52,6 +54,7 @@ class MiniGameBot {
   Input& input_;
   ObjectHandle seenGame_;     // by handle: a reloaded scene may reuse the address
   std::vector<Seen> memory_;  // oldest first
+  uint32_t pickState_ = 1;    // draws which unknown card to turn; the same run each time
   int levelsThisVisit_ = 0;
   double nextLook_ = 0;
   double nextTap_ = 0;
